@@ -1,0 +1,310 @@
+// Private-profile (INI) files.
+#include "winplat/profile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine.h"
+#include "winplat/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace winplat {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// One line of the file, classified once.
+struct Line {
+  enum Kind { Other, Section, Entry } kind = Other;
+  std::string text;  // the line as it stands, without its line end
+  std::string name;  // section name or key, trimmed
+  std::string value; // entry value, trimmed, quotes removed
+};
+
+Line Classify(std::string text) {
+  Line line;
+  std::string_view t = Trim(text);
+  if (!t.empty() && t.front() == '[') {
+    line.kind = Line::Section;
+    t.remove_prefix(1);
+    line.name = std::string(Trim(t.substr(0, t.find(']'))));
+  } else if (auto eq = t.find('='); eq != std::string_view::npos) {
+    line.kind = Line::Entry;
+    line.name = std::string(Trim(t.substr(0, eq)));
+    std::string_view v = Trim(t.substr(eq + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    line.value = std::string(v);
+  }
+  line.text = std::move(text);
+  return line;
+}
+
+std::optional<fs::path> ProfileHostPath(const char* fileName) {
+  if (!fileName || !*fileName) return std::nullopt;
+  try {
+    return HostPath(ProfileFilePath(fileName));
+  } catch (const PathError&) {
+    return std::nullopt;
+  }
+}
+
+// The file's lines; empty when the file is missing or unreadable.
+std::vector<Line> ReadLines(const fs::path& path, bool* exists = nullptr) {
+  std::vector<Line> lines;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (exists) *exists = fd >= 0;
+  if (fd < 0) return lines;
+  std::string bytes;
+  char chunk[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) end = bytes.size();
+    std::string text = bytes.substr(start, end - start);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    lines.push_back(Classify(std::move(text)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Index of the first header of `section`, or lines.size().
+size_t FindSection(const std::vector<Line>& lines, std::string_view section) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].kind == Line::Section && detail::EqualNoCase(lines[i].name, section)) return i;
+  return lines.size();
+}
+
+// One past the last line of the section that starts at `header`.
+size_t SectionEnd(const std::vector<Line>& lines, size_t header) {
+  size_t i = header + 1;
+  while (i < lines.size() && lines[i].kind != Line::Section) ++i;
+  return i;
+}
+
+size_t FindKey(const std::vector<Line>& lines, size_t header, size_t end, std::string_view key) {
+  for (size_t i = header + 1; i < end; ++i)
+    if (lines[i].kind == Line::Entry && detail::EqualNoCase(lines[i].name, key)) return i;
+  return end;
+}
+
+// The value of a key, or nothing when the file, section or key is missing.
+std::optional<std::string> Lookup(const fs::path& path, std::string_view section, std::string_view key) {
+  auto lines = ReadLines(path);
+  size_t header = FindSection(lines, section);
+  if (header == lines.size()) return std::nullopt;
+  size_t end = SectionEnd(lines, header);
+  size_t at = FindKey(lines, header, end, key);
+  if (at == end) return std::nullopt;
+  return lines[at].value;
+}
+
+// Copies a list of NUL-terminated names followed by one more NUL.
+std::uint32_t CopyList(const std::vector<std::string>& names, char* buffer, std::uint32_t size) {
+  if (!buffer || size == 0) return 0;
+  if (size == 1) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::uint32_t pos = 0;
+  for (const auto& name : names) {
+    for (char c : name) {
+      if (pos + 2 >= size) {  // room for this NUL and the final one only
+        buffer[pos] = '\0';
+        buffer[pos + 1] = '\0';
+        return size - 2;
+      }
+      buffer[pos++] = c;
+    }
+    if (pos + 2 >= size) {
+      buffer[pos] = '\0';
+      buffer[pos + 1] = '\0';
+      return size - 2;
+    }
+    buffer[pos++] = '\0';
+  }
+  buffer[pos] = '\0';
+  return pos;
+}
+
+std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size) {
+  if (!buffer || size == 0) return 0;
+  auto n = static_cast<std::uint32_t>(std::min<size_t>(value.size(), size - 1));
+  std::copy_n(value.data(), n, buffer);
+  buffer[n] = '\0';
+  return n;
+}
+
+// Writes `bytes` to a temporary file beside `path`, flushes it and renames it
+// over `path`. On any failure the old file stays as it was.
+bool ReplaceAtomically(const fs::path& path, const std::string& bytes) {
+  static std::atomic<unsigned> counter{0};
+  fs::path tmp = path;
+  tmp += ".~" + std::to_string(getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+// Serialises read-modify-write of profile files among all processes of the machine.
+class ProfileWriteLock {
+ public:
+  ProfileWriteLock() {
+    fs::path lock = detail::MachineFolder("locks") / "profile.lock";
+    fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~ProfileWriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProfileWriteLock(const ProfileWriteLock&) = delete;
+  ProfileWriteLock& operator=(const ProfileWriteLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                                       char* buffer, std::uint32_t size, const char* fileName) {
+  std::string_view def = defaultValue ? std::string_view(defaultValue) : std::string_view();
+  while (!def.empty() && def.back() == ' ') def.remove_suffix(1);
+  auto path = ProfileHostPath(fileName);
+
+  if (!section) {
+    std::vector<std::string> names;
+    if (path)
+      for (const auto& line : ReadLines(*path))
+        if (line.kind == Line::Section) names.push_back(line.name);
+    return CopyList(names, buffer, size);
+  }
+  if (!key) {
+    std::vector<std::string> names;
+    if (path) {
+      auto lines = ReadLines(*path);
+      size_t header = FindSection(lines, section);
+      if (header < lines.size())
+        for (size_t i = header + 1, end = SectionEnd(lines, header); i < end; ++i)
+          if (lines[i].kind == Line::Entry) names.push_back(lines[i].name);
+    }
+    return CopyList(names, buffer, size);
+  }
+  std::optional<std::string> value = path ? Lookup(*path, section, key) : std::nullopt;
+  return CopyValue(value ? std::string_view(*value) : def, buffer, size);
+}
+
+std::uint32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
+                                    const char* fileName) {
+  auto path = ProfileHostPath(fileName);
+  if (!path || !section || !key) return static_cast<std::uint32_t>(defaultValue);
+  auto value = Lookup(*path, section, key);
+  if (!value || value->empty()) return static_cast<std::uint32_t>(defaultValue);
+
+  std::string_view t = *value;
+  bool negative = false;
+  if (!t.empty() && (t.front() == '-' || t.front() == '+')) {
+    negative = t.front() == '-';
+    t.remove_prefix(1);
+  }
+  unsigned base = 10;
+  if (t.size() >= 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    t.remove_prefix(2);
+  }
+  std::uint32_t result = 0;  // wraps like the 32-bit original
+  for (char c : t) {
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else break;
+    result = result * base + digit;
+  }
+  return negative ? 0u - result : result;
+}
+
+std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                        const char* fileName) {
+  if (!section) return 1;  // Windows: flush the cache; nothing is cached here
+  auto path = ProfileHostPath(fileName);
+  if (!path) return 0;
+  std::error_code ec;
+  if (!fs::is_directory(path->parent_path(), ec)) return 0;
+
+  ProfileWriteLock lock;
+  bool exists = false;
+  auto lines = ReadLines(*path, &exists);
+  size_t header = FindSection(lines, section);
+  if (header == lines.size()) {
+    if (!key || !value) return 1;  // nothing to delete
+    lines.push_back(Classify("[" + std::string(section) + "]"));
+    lines.push_back(Classify(std::string(key) + "=" + value));
+  } else {
+    size_t end = SectionEnd(lines, header);
+    if (!key) {
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+      size_t at = FindKey(lines, header, end, key);
+      if (at < end) {
+        if (value) lines[at] = Classify(lines[at].name + "=" + value);
+        else lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+      } else if (value) {
+        // After the section's last non-blank line, so blank lines before the next section stay there.
+        size_t insert = end;
+        while (insert > header + 1 && Trim(lines[insert - 1].text).empty()) --insert;
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), Classify(std::string(key) + "=" + value));
+      } else {
+        return 1;
+      }
+    }
+  }
+  std::string bytes;
+  for (const auto& line : lines) {
+    bytes += line.text;
+    bytes += "\r\n";
+  }
+  return ReplaceAtomically(*path, bytes) ? 1 : 0;
+}
+
+}  // namespace winplat
