@@ -1,0 +1,48 @@
+#pragma once
+// The screen: the program's top-level windows shown on a real display (SDL2,
+// loaded at run time), their pictures taken from the windows' own bitmaps and
+// the pointer and keys turned into the operator's hand (winplat/controls/hand.h).
+// Without OpenDisplay nothing here does anything and no display library is loaded.
+#include <functional>
+#include <string>
+
+#include "winplat/picture.h"
+#include "winplat/types.h"
+
+namespace winplat {
+
+// One frame of a window for the screen: what is pending for the window is
+// painted first, then its pixels are taken. The screen reads windows only through this.
+Picture WindowFrame(HWND hwnd);
+
+// Loads the display library and opens the display; false with the reason (no
+// DISPLAY nor WAYLAND_DISPLAY, the library missing, the display refusing).
+bool OpenDisplay(std::string* reason);
+bool DisplayOpen();
+// Takes the windows off the screen and closes the display.
+void CloseDisplay();
+// Rings the display's bell (the program's beeps), when a display is open.
+void RingDisplayBell();
+
+// A window of its own on the screen, drawn by `draw` (a picture of the given
+// size, asked for again when `changed` says so): the projection viewer. Returns
+// 0 when the display is not open. The window's close box calls `closed`.
+struct PictureWindow {
+  std::string title;
+  int width = 0;
+  int height = 0;
+  std::function<bool()> changed;         // checked at most 30 times a second
+  std::function<Picture()> draw;
+  std::function<void()> closed;
+};
+int ShowPictureWindow(PictureWindow window);
+// Runs the screen's events and frames until `running` says stop.
+void RunPictureWindows(const std::function<bool()>& running);
+
+// Called by the message loop at each pass: the screen takes its events and,
+// at most 60 times a second, a frame of each window that changed.
+void PumpDisplay();
+// The display's side of PumpDisplay, installed by OpenDisplay.
+void SetDisplayPump(std::function<void()> pump);
+
+}  // namespace winplat
