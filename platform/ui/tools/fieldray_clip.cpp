@@ -6,7 +6,8 @@
 //   fieldray-clip --clear   empty the clipboard
 //   fieldray-clip --version print the program's name and version
 // Exit status: 0 done, 1 the clipboard is held open by another program, 2 usage
-// or a machine root that cannot be made or written.
+// (an unknown option, a word after an option) or a machine root that cannot be
+// made or written.
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -23,9 +24,9 @@ constexpr const char* kUsage =
     "Puts TEXT (the arguments joined by blanks, or standard input for -) on the clipboard\n"
     "of the machine root named by FIELDRAY_ROOT (else ~/.local/share/fieldray/root), as\n"
     "another application hands a job over; --get prints it, --clear empties it; --version\n"
-    "prints the program's name and version.\n"
-    "Exit status: 0 done; 1 the clipboard is held open by another program; 2 usage or a\n"
-    "machine-root fault.\n";
+    "prints the program's name and version. Each option stands alone.\n"
+    "Exit status: 0 done; 1 the clipboard is held open by another program; 2 usage (an\n"
+    "unknown option, a word after an option) or a machine-root fault.\n";
 
 }  // namespace
 
@@ -35,6 +36,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string first = argv[1];
+  if (first.size() > 1 && first[0] == '-' && first != "--get" && first != "--clear" && first != "--help" &&
+      first != "-h" && first != "--version") {
+    std::fprintf(stderr, "fieldray-clip: unknown option %s\n%s", first.c_str(), kUsage);
+    return 2;
+  }
+  // Only TEXT is words; an option (or - for standard input) stands alone.
+  if (first[0] == '-' && argc > 2) {
+    std::fprintf(stderr, "fieldray-clip: surplus word %s\n%s", argv[2], kUsage);
+    return 2;
+  }
   if (first == "--help" || first == "-h") {
     std::fputs(kUsage, stdout);
     return 0;
@@ -42,10 +53,6 @@ int main(int argc, char** argv) {
   if (first == "--version") {
     std::puts("fieldray-clip " FIELDRAY_VERSION);
     return 0;
-  }
-  if (first.size() > 1 && first[0] == '-' && first != "--get" && first != "--clear") {
-    std::fprintf(stderr, "fieldray-clip: unknown option %s\n%s", first.c_str(), kUsage);
-    return 2;
   }
   std::string rootError;
   if (!winplat::OpenMachineRoot(&rootError)) {
@@ -67,7 +74,7 @@ int main(int argc, char** argv) {
     ok = winplat::ClearClipboard();
   } else {
     std::string text;
-    if (first == "-" && argc == 2) {
+    if (first == "-") {
       text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
       if (!text.empty() && text.back() == '\n') text.pop_back();
       if (!text.empty() && text.back() == '\r') text.pop_back();
