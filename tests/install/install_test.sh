@@ -96,7 +96,8 @@ for program in fieldray fieldray-projection fieldray-clip; do
   page=$prefix/share/man/man1/$program.1
   [ -s "$page" ] || fail "no share/man/man1/$program.1"
   if command -v man > /dev/null; then
-    MANWIDTH=80 man -l -P cat "$page" 2>&1 | grep -q "^NAME" || fail "man -l $page shows no page"
+    shown=$(MANWIDTH=80 man -l -P cat "$page" 2>&1) || fail "man -l $page: $shown"
+    grep -q "^NAME" <<< "$shown" || fail "man -l $page shows no page: $shown"
   fi
 done
 
