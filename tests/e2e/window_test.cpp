@@ -744,9 +744,14 @@ TEST_F(Windows, AProgramStartedInTheBackgroundOfAShellRunsAndTakesTheTerminalOnF
   ASSERT_NE(job, std::string::npos) << shell.seen;
   ASSERT_NE(shell.WaitFor("\n", job), std::string::npos) << shell.seen;
   const pid_t program = static_cast<pid_t>(std::stol(shell.seen.substr(job)));
+  // A run that failed midway leaves no program behind (the shell reaps it); a
+  // number the system gave to another process since is left alone.
   struct Reaped {
     pid_t pid;
-    ~Reaped() { kill(pid, SIGKILL); }  // the shell reaps it
+    ~Reaped() {
+      const std::string command = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+      if (!Ended(pid) && command.rfind(FIELDRAY_BIN, 0) == 0) kill(pid, SIGKILL);
+    }
   } reaped{program};
   unsigned long mainWindow = 0;
   ASSERT_TRUE(Eventually([&] {
