@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
   }
   std::string script = argc > 1 ? argv[1] : "-";
   const bool help = script == "--help" || script == "-h";
+  if (script == "--window") {  // given twice
+    std::fprintf(stderr, "fieldray: surplus word %s\n%s", script.c_str(), kUsage);
+    return 2;
+  }
   if (script.size() > 1 && script[0] == '-' && !help && script != "--version") {
     std::fprintf(stderr, "fieldray: unknown option %s\n%s", script.c_str(), kUsage);
     return 2;

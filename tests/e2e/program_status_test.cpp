@@ -147,6 +147,7 @@ TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
       {{"fieldray", "--window", "a.ops", "b.ops"}, 2, "fieldray: surplus word b.ops\n", true},
       {{"fieldray", "--help", "more"}, 2, "fieldray: surplus word more\n", true},
       {{"fieldray", "--bogus", "more"}, 2, "fieldray: unknown option --bogus\n", true},
+      {{"fieldray", "--window", "--window"}, 2, "fieldray: surplus word --window\n", true},
       {{"fieldray-projection", "--bogus"}, 2, "fieldray-projection: unknown option --bogus\n", true},
       {{"fieldray-projection", png, "512", "0", "more"}, 2, "fieldray-projection: surplus word more\n", true},
       {{"fieldray-projection", "--window", "512", "0", "more"}, 2, "fieldray-projection: surplus word more\n", true},
