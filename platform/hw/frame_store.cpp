@@ -7,15 +7,13 @@
 #include <cstring>
 #include "board_files.h"
 #include "board_machine.h"
+#include "state_files.h"
 
 namespace winplat::hw::detail {
 namespace {
 
 constexpr char kFrameMagic[4] = {'V', 'X', 'F', 'M'};
 constexpr std::uint32_t kStateFileMagic = 0x56584653;  // "VXFS"
-
-// Raised by every state save of this process (saves run under the machine lock).
-std::uint64_t stateSaves = 0;
 
 // Made by the first frame written into it.
 std::filesystem::path FramesFolder(const BoardContext& board) { return board.Folder() / "frames"; }
@@ -108,6 +106,32 @@ StoredFrame DecodeFrame(const std::vector<char>& in) {
   return frame;
 }
 
+const Board& TheBoard(const BoardContext& board) { return dynamic_cast<const Board&>(board); }
+
+// The frame file this process keeps open, when it is frame `number` and no
+// frame file changed since this process last wrote it; else null.
+KeptFrame* KeptOpen(const Board& board, std::int32_t number) {
+  KeptFrame& kept = board.FrameFile();
+  if (kept.fd < 0 || kept.number != number || kept.count != board.FrameWrites()) return nullptr;
+  return &kept;
+}
+
+// Raises the board's count of frame file writes, before the frame file
+// `number` changes (any frame when -1): a writer killed midway has moved it.
+// The kept file stays good when it is another frame, or when it is the one
+// written through it (`through`).
+void FrameChanging(const Board& board, std::int32_t number, bool through = false) {
+  KeptFrame& kept = board.FrameFile();
+  const bool good = kept.fd >= 0 && kept.count == board.FrameWrites() &&
+                    (through || (number >= 0 && kept.number != number));
+  ++board.FrameWrites();
+  if (good) {
+    kept.count = board.FrameWrites();
+  } else {
+    kept.Close();
+  }
+}
+
 }  // namespace
 
 std::int64_t FrameCost(std::size_t points) {
@@ -147,6 +171,8 @@ StoredFrame FrameStore::Read(std::int32_t number, bool headerOnly) const {
 }
 
 bool FrameStore::Write(std::int32_t number, const StoredFrame& frame) {
+  MachineLock lock;
+  FrameChanging(TheBoard(board_), number);
   return ReplaceFile(FramePath(board_, number), EncodeFrame(frame));
 }
 
@@ -157,8 +183,17 @@ std::int32_t StoreFaultStatus(int error) {
 }
 
 StoredFrame FrameStore::ReadHeader(std::int32_t number, std::size_t& count) const {
+  MachineLock lock;
   std::vector<char> bytes(kFrameHeaderBytes);
-  bytes.resize(ReadFileAt(FramePath(board_, number), 0, bytes.data(), bytes.size()));
+  if (KeptFrame* kept = KeptOpen(TheBoard(board_), number)) {
+    if (kept->header.size() != kFrameHeaderBytes) {
+      kept->header.resize(kFrameHeaderBytes);
+      kept->header.resize(ReadAt(kept->fd, 0, kept->header.data(), kFrameHeaderBytes));
+    }
+    bytes.assign(kept->header.begin(), kept->header.end());
+  } else {
+    bytes.resize(ReadFileAt(FramePath(board_, number), 0, bytes.data(), bytes.size()));
+  }
   StoredFrame frame = DecodeFrame(bytes);
   count = frame.exists ? Get<std::uint32_t>(bytes, 8) : 0;
   return frame;
@@ -168,14 +203,43 @@ bool FrameStore::Append(std::int32_t number, std::size_t stored, const std::vect
   std::vector<char> bytes;
   bytes.reserve(points.size() * kStoredPointBytes);
   EncodePoints(bytes, points, 0);
-  std::filesystem::path path = FramePath(board_, number);
+  MachineLock lock;
+  const detail::Board& board = TheBoard(board_);
+  // A transfer appends to one frame command after command: its file stays open.
+  const bool open = KeptOpen(board, number) != nullptr;
+  FrameChanging(board, number, open);
+  KeptFrame& kept = board.FrameFile();
+  if (!open) {
+    kept.Close();
+    kept.header.clear();
+    kept.fd = OpenForUpdate(FramePath(board_, number));
+    if (kept.fd < 0) return false;
+    kept.number = number;
+  }
   // The points first, then the count that makes them part of the frame.
-  if (!WriteFileAt(path, FrameCost(stored), bytes.data(), bytes.size())) return false;
   auto count = static_cast<std::uint32_t>(stored + points.size());
-  return WriteFileAt(path, 8, &count, sizeof count);
+  if (!WriteAt(kept.fd, FrameCost(stored), bytes.data(), bytes.size()) || !WriteAt(kept.fd, 8, &count, sizeof count)) {
+    kept.Close();
+    return false;
+  }
+  kept.count = board.FrameWrites();
+  if (kept.header.size() == kFrameHeaderBytes) std::memcpy(kept.header.data() + 8, &count, sizeof count);
+  return true;
 }
 
-void FrameStore::Erase(std::int32_t number) { RemoveFile(FramePath(board_, number)); }
+void FrameStore::Erase(std::int32_t number) {
+  MachineLock lock;
+  FrameChanging(TheBoard(board_), number);
+  RemoveFile(FramePath(board_, number));
+}
+
+void EraseAllFrames(BoardContext& board) {
+  MachineLock lock;
+  FrameChanging(TheBoard(board), -1);
+  std::error_code ec;
+  CountFileCall();
+  std::filesystem::remove_all(FramesFolder(board), ec);
+}
 
 std::vector<std::int32_t> FrameStore::Numbers() const {
   std::vector<std::int32_t> numbers;
@@ -246,25 +310,13 @@ std::vector<std::int16_t> FrameStore::UndoSelection() const {
 
 FrameBoardState FrameStore::LoadState() const {
   FrameBoardState state;
-  FrameBoardState stored;
-  if (ReadFileAt(board_.Folder() / "frames.state", 0, &stored, sizeof stored) == sizeof stored &&
-      stored.magic == kStateFileMagic) {
-    state = stored;
-    loaded_ = stored;
-    loadedAfter_ = stateSaves;
-  }
+  ReadStateFile(board_, StateFile::Frames, &state, sizeof state, kStateFileMagic);
   state.magic = kStateFileMagic;
   return state;
 }
 
 void FrameStore::SaveState(const FrameBoardState& state) {
-  // Unchanged since it was read, and nothing saved since: the file stays as it is.
-  if (loaded_ && loadedAfter_ == stateSaves && std::memcmp(&*loaded_, &state, sizeof state) == 0) return;
-  loaded_ = state;
-  loadedAfter_ = ++stateSaves;
-  std::vector<char> bytes(sizeof state);
-  std::memcpy(bytes.data(), &state, sizeof state);
-  WriteAll(board_.Folder() / "frames.state", bytes);
+  WriteStateFile(board_, StateFile::Frames, &state, sizeof state);
 }
 
 void ResetFrameSession(BoardContext& board, bool rebooted) {
