@@ -1,0 +1,107 @@
+// The board state files kept by each process between commands: another
+// process's writes are seen at the next command, and a writer killed in the
+// middle of its writes leaves a whole state behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "../../win/tests/helper/helper_process.h"
+#include "../board_files.h"
+#include "../display_state.h"
+#include "board_test_util.h"
+#include "test_support.h"
+#include "winplat/hw/boards.h"
+#include "winplat/hw/projection.h"
+
+using namespace winplat::hw;
+using namespace boardtest;
+
+namespace {
+
+class BoardStateFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteBoardConfig("");
+    ResetBoardState();
+    ForceBoardProgram(BoardProgram::Operating);
+  }
+  static std::vector<std::uint8_t> Run(std::uint16_t code, const std::vector<std::uint8_t>& ops = {}) {
+    return IsaCommand(0x300, code, ops);
+  }
+  static std::int32_t Result(const std::vector<std::uint8_t>& reply) { return LongAt(reply, 4); }
+  static std::int32_t Dmx(std::uint32_t channel) { return Result(Run(207, Longs({channel}))); }
+};
+
+TEST_F(BoardStateFiles, AnotherProcessesWriteIsSeenAtTheNextCommand) {
+  ASSERT_EQ(LongAt(Run(208, Longs({12, 100})), 0), 0);
+  ASSERT_EQ(Dmx(12), 100);
+  ASSERT_EQ(Dmx(12), 100);  // read from this process's copy now
+  // Each write of the other process, however small and however soon, is seen.
+  for (std::uint32_t value : {200u, 201u, 202u}) {
+    testhelper::Helper other({"board-dmx", "12", std::to_string(value)});
+    ASSERT_EQ(other.ReadLine(), "done");
+    EXPECT_EQ(other.Finish(), 0);
+    EXPECT_EQ(Dmx(12), static_cast<std::int32_t>(value));
+  }
+  // And this process's own write after them lands on theirs, not on an old copy.
+  ASSERT_EQ(LongAt(Run(208, Longs({13, 7})), 0), 0);
+  EXPECT_EQ(Dmx(12), 202);
+  EXPECT_EQ(Dmx(13), 7);
+}
+
+// The display state as it lies on disk, read afresh.
+bool StateOnDisk(winplat::hw::detail::DisplayState& state) {
+  std::vector<char> bytes;
+  const auto file = testsupport::Root() / "hw" / "isa-0300" / "display.bin";
+  if (!winplat::hw::detail::ReadWholeFile(file, bytes) || bytes.size() != sizeof state) return false;
+  std::memcpy(&state, bytes.data(), sizeof state);
+  return true;
+}
+
+TEST_F(BoardStateFiles, AWriterKilledMidWriteLeavesAWholeState) {
+  using winplat::hw::detail::kGridNodes;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    // A board whose last writer was killed mid-command is reset first (its
+    // ports hold half a command); then what this process sees is its copy.
+    SetUp();
+    const std::uint64_t before = ProjectionSignature(0);
+    const int first = 1000 * (round + 1);
+    {
+      testhelper::Helper writer({"board-churn", std::to_string(kGridNodes), std::to_string(first)});
+      ASSERT_EQ(writer.ReadLine(), "writing");
+      std::this_thread::sleep_for(std::chrono::milliseconds(round * 3));
+      writer.KillHard();
+    }
+    winplat::hw::detail::DisplayState state;
+    ASSERT_TRUE(StateOnDisk(state));
+    // Every command of the writer wrote one round number into what it
+    // changed: a parameter (five values), a grid row (130 values), and the
+    // update took them all at once. A torn write mixes two numbers.
+    const auto& pending = state.pending.slots[39];
+    const auto& shown = state.shown.slots[39];
+    const std::int32_t now = pending.v[0];
+    ASSERT_GE(now, first);
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(pending.v[static_cast<std::size_t>(i)], now);
+      EXPECT_EQ(shown.v[static_cast<std::size_t>(i)], shown.v[0]);
+    }
+    EXPECT_TRUE(shown.v[0] == now || shown.v[0] == now - 1) << shown.v[0] << " shown, " << now << " pending";
+    std::int32_t previous = now;
+    for (const auto& row : state.pending.grid) {
+      for (std::int16_t v : row) ASSERT_EQ(v, row[0]);
+      // Rows are written in order: this round's first, then the last round's.
+      EXPECT_TRUE(row[0] == previous || row[0] == now - 1);
+      previous = row[0];
+    }
+    for (const auto& row : state.shown.grid)
+      for (std::int16_t v : row) ASSERT_EQ(v, shown.v[0]);
+    // The lock went with the writer, and this process reads what it left, not its old copy.
+    EXPECT_GE(shown.v[0], first);
+    EXPECT_NE(ProjectionSignature(0), before);
+  }
+}
+
+}  // namespace
