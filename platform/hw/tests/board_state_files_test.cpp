@@ -2,6 +2,7 @@
 // process's writes are seen at the next command, and a writer killed in the
 // middle of its writes leaves a whole state behind.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstring>
@@ -102,6 +103,39 @@ TEST_F(BoardStateFiles, AWriterKilledMidWriteLeavesAWholeState) {
     EXPECT_GE(shown.v[0], first);
     EXPECT_NE(ProjectionSignature(0), before);
   }
+}
+
+bool Readable(const ProjectionWatch& watch) {
+  pollfd p{watch.Descriptor(), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+TEST_F(BoardStateFiles, AProjectionWatchWakesAtTheBoardsFilesNotAtTheLog) {
+  ASSERT_EQ(LongAt(Run(34), 0), 0);  // the board's display state is there
+  ProjectionWatch watch(0);
+  ASSERT_GE(watch.Descriptor(), 0);
+  EXPECT_FALSE(Readable(watch));
+  // Commands that only read add their lines to the command log: no wake.
+  for (int i = 0; i < 20; ++i) {
+    Run(120);
+    Dmx(12);
+  }
+  EXPECT_FALSE(Readable(watch));
+  // A parameter (written in place), an update (the file replaced).
+  Run(39, Longs({1, 2, 3, 4, 5}));
+  EXPECT_TRUE(Readable(watch));
+  EXPECT_TRUE(watch.Take());
+  EXPECT_FALSE(Readable(watch));
+  Run(34);
+  EXPECT_TRUE(watch.Take());
+  // The board's folder removed and made again: the watch follows it.
+  ResetBoardState();
+  ForceBoardProgram(BoardProgram::Operating);
+  EXPECT_TRUE(watch.Take());
+  Run(120);
+  watch.Take();
+  Run(39, Longs({5, 4, 3, 2, 1}));
+  EXPECT_TRUE(watch.Take());
 }
 
 }  // namespace
