@@ -120,6 +120,7 @@ class Board : public BoardContext {
   StateFileCopy& StateCopy(StateFile file) const { return stateCopies_[static_cast<std::size_t>(file)]; }
   std::uint64_t& StateWrites(StateFile file) const { return state_->stateFileWrites[static_cast<std::size_t>(file)]; }
   KeptFrame& FrameFile() const { return keptFrame_; }
+  FrameListing& Listing() const { return frameListing_; }
   std::uint64_t& FrameWrites() const { return state_->frameFileWrites; }
   void SetConfig(BoardConfig config) { config_ = std::move(config); }
   void SetIndex(int index) { index_ = index; }
@@ -145,6 +146,7 @@ class Board : public BoardContext {
   mutable bool folderMade_ = false;
   mutable std::array<StateFileCopy, kStateFiles> stateCopies_;
   mutable KeptFrame keptFrame_;
+  mutable FrameListing frameListing_;
 };
 
 // The boards of the configuration in force, created and mapped on first use.

@@ -18,8 +18,10 @@ constexpr std::uint32_t kStateFileMagic = 0x56584653;  // "VXFS"
 // Made by the first frame written into it.
 std::filesystem::path FramesFolder(const BoardContext& board) { return board.Folder() / "frames"; }
 
+std::string FrameName(std::int32_t number) { return std::to_string(number) + ".frm"; }
+
 std::filesystem::path FramePath(const BoardContext& board, std::int32_t number) {
-  return FramesFolder(board) / (std::to_string(number) + ".frm");
+  return FramesFolder(board) / FrameName(number);
 }
 
 std::int16_t Saturate16(long double value) {
@@ -116,20 +118,57 @@ KeptFrame* KeptOpen(const Board& board, std::int32_t number) {
   return &kept;
 }
 
-// Raises the board's count of frame file writes, before the frame file
-// `number` changes (any frame when -1): a writer killed midway has moved it.
-// The kept file stays good when it is another frame, or when it is the one
-// written through it (`through`).
-void FrameChanging(const Board& board, std::int32_t number, bool through = false) {
+// Raises the board's count of frame file writes, before frame `number`
+// changes to `size` bytes (-1: removed; every frame when `number` is -1): a
+// writer killed midway has moved it. An append (`appending`) grows the file
+// to at least `size` through the file kept open. The kept file and the
+// listing stay good when they were: they follow the change.
+void FrameChanging(const Board& board, std::int32_t number, std::int64_t size, bool appending = false) {
   KeptFrame& kept = board.FrameFile();
-  const bool good = kept.fd >= 0 && kept.count == board.FrameWrites() &&
-                    (through || (number >= 0 && kept.number != number));
-  ++board.FrameWrites();
-  if (good) {
-    kept.count = board.FrameWrites();
+  FrameListing& listing = board.Listing();
+  const std::uint64_t before = board.FrameWrites()++;
+  if (kept.fd >= 0 && kept.count == before && (appending || (number >= 0 && kept.number != number))) {
+    kept.count = before + 1;
   } else {
     kept.Close();
   }
+  if (listing.count != before) return;
+  listing.count = before + 1;
+  if (number < 0) {
+    listing.sizes.clear();
+  } else if (size < 0) {
+    listing.sizes.erase(FrameName(number));
+  } else {
+    std::int64_t& stored = listing.sizes[FrameName(number)];
+    stored = appending ? std::max(stored, size) : size;
+  }
+}
+
+// A frame file change that failed: the file is not known any more.
+void FrameChangeFailed(const Board& board) {
+  board.FrameFile().Close();
+  board.Listing().count = ~0ull;
+}
+
+// The frame files by name with their sizes, listed again only when a frame
+// file changed since this process last listed or wrote them.
+const std::map<std::string, std::int64_t>& FrameFiles(const Board& board) {
+  MachineLock lock;
+  FrameListing& listing = board.Listing();
+  if (listing.count != board.FrameWrites()) {
+    listing.sizes.clear();
+    std::error_code ec;
+    CountFileCall();
+    for (const auto& entry : std::filesystem::directory_iterator(FramesFolder(board), ec)) {
+      if (entry.path().extension() != ".frm") continue;
+      CountFileCall();
+      std::error_code sizeError;
+      const auto size = entry.file_size(sizeError);
+      if (!sizeError) listing.sizes[entry.path().filename().string()] = static_cast<std::int64_t>(size);
+    }
+    listing.count = board.FrameWrites();
+  }
+  return listing.sizes;
 }
 
 }  // namespace
@@ -172,8 +211,13 @@ StoredFrame FrameStore::Read(std::int32_t number, bool headerOnly) const {
 
 bool FrameStore::Write(std::int32_t number, const StoredFrame& frame) {
   MachineLock lock;
-  FrameChanging(TheBoard(board_), number);
-  return ReplaceFile(FramePath(board_, number), EncodeFrame(frame));
+  const std::vector<char> bytes = EncodeFrame(frame);
+  FrameChanging(TheBoard(board_), number, static_cast<std::int64_t>(bytes.size()));
+  if (ReplaceFile(FramePath(board_, number), bytes)) return true;
+  const int why = errno;
+  FrameChangeFailed(TheBoard(board_));
+  errno = why;
+  return false;
 }
 
 std::int32_t StoreFaultStatus(int error) {
@@ -207,19 +251,21 @@ bool FrameStore::Append(std::int32_t number, std::size_t stored, const std::vect
   const detail::Board& board = TheBoard(board_);
   // A transfer appends to one frame command after command: its file stays open.
   const bool open = KeptOpen(board, number) != nullptr;
-  FrameChanging(board, number, open);
+  auto count = static_cast<std::uint32_t>(stored + points.size());
+  FrameChanging(board, number, FrameCost(count), true);
   KeptFrame& kept = board.FrameFile();
   if (!open) {
     kept.Close();
     kept.header.clear();
     kept.fd = OpenForUpdate(FramePath(board_, number));
-    if (kept.fd < 0) return false;
     kept.number = number;
   }
   // The points first, then the count that makes them part of the frame.
-  auto count = static_cast<std::uint32_t>(stored + points.size());
-  if (!WriteAt(kept.fd, FrameCost(stored), bytes.data(), bytes.size()) || !WriteAt(kept.fd, 8, &count, sizeof count)) {
-    kept.Close();
+  if (kept.fd < 0 || !WriteAt(kept.fd, FrameCost(stored), bytes.data(), bytes.size()) ||
+      !WriteAt(kept.fd, 8, &count, sizeof count)) {
+    const int why = errno;
+    FrameChangeFailed(board);
+    errno = why;
     return false;
   }
   kept.count = board.FrameWrites();
@@ -229,25 +275,23 @@ bool FrameStore::Append(std::int32_t number, std::size_t stored, const std::vect
 
 void FrameStore::Erase(std::int32_t number) {
   MachineLock lock;
-  FrameChanging(TheBoard(board_), number);
-  RemoveFile(FramePath(board_, number));
+  FrameChanging(TheBoard(board_), number, -1);
+  if (!RemoveFile(FramePath(board_, number))) FrameChangeFailed(TheBoard(board_));
 }
 
 void EraseAllFrames(BoardContext& board) {
   MachineLock lock;
-  FrameChanging(TheBoard(board), -1);
+  FrameChanging(TheBoard(board), -1, -1);
   std::error_code ec;
   CountFileCall();
   std::filesystem::remove_all(FramesFolder(board), ec);
+  if (ec) FrameChangeFailed(TheBoard(board));
 }
 
 std::vector<std::int32_t> FrameStore::Numbers() const {
   std::vector<std::int32_t> numbers;
-  std::error_code ec;
-  CountFileCall();
-  for (const auto& entry : std::filesystem::directory_iterator(FramesFolder(board_), ec)) {
-    if (entry.path().extension() != ".frm") continue;
-    std::string stem = entry.path().stem().string();
+  for (const auto& [name, size] : FrameFiles(TheBoard(board_))) {
+    const std::string stem = name.substr(0, name.size() - 4);
     try {
       std::size_t used = 0;
       long long n = std::stoll(stem, &used);
@@ -261,14 +305,9 @@ std::vector<std::int32_t> FrameStore::Numbers() const {
 
 std::int64_t FrameStore::UsedBytes(std::int32_t except) const {
   std::int64_t used = 0;
-  std::error_code ec;
-  std::filesystem::path skip = FramePath(board_, except);
-  CountFileCall();
-  for (const auto& entry : std::filesystem::directory_iterator(FramesFolder(board_), ec)) {
-    if (entry.path().extension() != ".frm" || entry.path() == skip) continue;
-    CountFileCall();
-    used += static_cast<std::int64_t>(entry.file_size(ec));
-  }
+  const std::string skip = FrameName(except);
+  for (const auto& [name, size] : FrameFiles(TheBoard(board_)))
+    if (name != skip) used += size;
   return used;
 }
 

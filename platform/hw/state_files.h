@@ -6,6 +6,8 @@
 // file again only when the count moved.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "winplat/hw/boards.h"
@@ -42,6 +44,14 @@ class KeptFrame : public KeptFile {
  public:
   std::int32_t number = 0;
   std::vector<char> header;  // its header as last read or written (empty: not known)
+};
+
+// The frame files by name with their sizes, as this process last listed or
+// wrote them, good while the board's count of frame writes stands at `count`.
+class FrameListing {
+ public:
+  std::uint64_t count = ~0ull;
+  std::map<std::string, std::int64_t> sizes;
 };
 
 // The first `size` bytes of the state file when it holds them and begins with
