@@ -32,22 +32,6 @@ const double kPi = 3.141592653589793;
 using offsetmeasure::Pt;
 using offsetmeasure::SegmentDistance;
 
-// Distance from p to an arc about c from s to e, counter-clockwise when ccw.
-double ArcDistance(Pt p, Pt s, Pt e, Pt c, bool ccw) {
-  const double rho = std::hypot(e.x - c.x, e.y - c.y);
-  auto angle = [&](Pt q) { return std::atan2(q.y - c.y, q.x - c.x); };
-  auto norm = [&](double a) {
-    while (a < 0) a += 2 * kPi;
-    while (a >= 2 * kPi) a -= 2 * kPi;
-    return a;
-  };
-  double sweep = ccw ? norm(angle(e) - angle(s)) : norm(angle(s) - angle(e));
-  if (sweep == 0) sweep = 2 * kPi;
-  const double at = ccw ? norm(angle(p) - angle(s)) : norm(angle(s) - angle(p));
-  if (at <= sweep) return std::fabs(std::hypot(p.x - c.x, p.y - c.y) - rho);
-  return std::fmin(std::hypot(p.x - s.x, p.y - s.y), std::hypot(p.x - e.x, p.y - e.y));
-}
-
 // The copies in the output, each from its contour start to the next.
 std::vector<std::vector<PathElement>> Copies(const RadiusOffset& ro) {
   std::vector<std::vector<PathElement>> copies;
@@ -117,7 +101,7 @@ void CompareWithClipper(const std::vector<Pt>& polygon, std::int16_t side, doubl
         if (copy[i].MoveCode == 1)
           best = std::fmin(best, SegmentDistance(p, s, e));
         else
-          best = std::fmin(best, ArcDistance(p, s, e, {copy[i].CentreX, copy[i].CentreY}, copy[i].MoveCode == 2));
+          best = std::fmin(best, offsetmeasure::ArcDistance(p, s, e, {copy[i].CentreX, copy[i].CentreY}, copy[i].MoveCode == 2));
       }
       EXPECT_LT(best, kTolerance) << "Clipper vertex (" << p.x << ", " << p.y << ")";
     }
