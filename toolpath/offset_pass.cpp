@@ -574,16 +574,18 @@ struct SidePass {
 }  // namespace
 
 bool IsOuterCorner(double r, double& a1, double& a2, std::int32_t k1, std::int32_t k2) {
-  const double m = VarMax(k1, k2);
-  bool result = Sgn((m - 2.5) * r) < 0 && std::cos(a1 - a2) < -0.99;
+  const bool reversal = std::cos(a1 - a2) < -0.99;
   const double fullTurn = 8 * std::atan(1.0);
   if (std::fabs(a1) >= fullTurn) a1 -= Sgn(a1) * fullTurn;
   if (std::fabs(a2) >= fullTurn) a2 -= Sgn(a2) * fullTurn;
   const double degrees = winplat::CLng((a1 - a2) * 180 / kPi);
   const double t = degrees * fullTurn * 0.5 / 180;
   const double v = Round3(Sgn(r) * std::sin(t));
-  if (std::cos(a1 - a2) >= -0.99 && (v < 0 || r == 0)) result = true;
-  return result;
+  // A path that turns back decides by the way it turns, as any corner does;
+  // only a turn of exactly half a turn has no way, and goes by the offset's
+  // sign and whether a counter-clockwise arc takes part.
+  if (reversal && v == 0) return Sgn((VarMax(k1, k2) - 2.5) * r) < 0;
+  return v < 0 || (r == 0 && !reversal);
 }
 
 void RadiusOffsetPass(RadiusOffset& ro, const PathArray& path) {

@@ -232,3 +232,54 @@ TEST_F(ProgramTest, SideSwitchStepsAndArcsEndOnTheirCircles) {
     EXPECT_NEAR(std::fabs(e.ArcDiameter), 60, 1e-3) << "element " << i;
   }
 }
+
+// Programs whose copies once strayed from the offset, as an operator loads
+// them: no copy point lies farther than |d| + 1 mm from every element of
+// its contour, and every arc of a copy starts and ends on its own circle;
+// where given, a copy runs within `clipper` of Clipper's offset both ways
+// and crosses no programmed element.
+TEST_F(ProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<double> offsets;  // d of each copy, in order
+    std::vector<double> clipper;  // per copy: the most it may lie from Clipper's offset, or -1 (narrow)
+  } cases[] = {
+      // A 100 mm slit closed at a 5.7 degree tip: the inner copy turns at
+      // the tip, though the crossing of its sides lies beside the far edge
+      // of the 300 mm plate. The outer copy loops inside the slit.
+      {"slit tip in a 300 mm plate",
+       "G0 X0 Y0\nG1 X0 Y45\nG1 X100 Y50\nG1 X0 Y55\nG1 X0 Y100\nG1 X300 Y100\nG1 X300 Y0\nG1 X0 Y0\n",
+       {-10, 10}, {0.05, -1}},
+      {"slit tip in a 400 mm plate",
+       "G0 X0 Y0\nG1 X0 Y45\nG1 X100 Y50\nG1 X0 Y55\nG1 X0 Y100\nG1 X400 Y100\nG1 X400 Y0\nG1 X0 Y0\n",
+       {-10, 10}, {0.05, -1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(Write("NARROW.NC", c.program));
+    RoundAsTheLoaderDoes(state.PathElements);
+    RadiusOffset ro;
+    RadiusOffsetPass(ro, state.PathElements);
+    const auto copies = offsetmeasure::CopyPoints(ro);
+    ASSERT_EQ(copies.size(), c.offsets.size());
+    const auto contour = offsetmeasure::ContourElements(state.PathElements);
+    const auto points = offsetmeasure::ContourPoints(state.PathElements);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      const double d = c.offsets[i];
+      SCOPED_TRACE("copy " + std::to_string(i) + " at " + std::to_string(d) + ": " +
+                   offsetmeasure::DescribeCopy(ro, i));
+      const offsetmeasure::Stray s = offsetmeasure::MeasureCopy(ro, i, contour, d, 1.5 * std::fabs(d));
+      EXPECT_LE(s.beyond, 1) << "at " << offsetmeasure::Describe({s.where});
+      EXPECT_LE(s.offCircle, 1e-3);
+#if defined(FIELDRAY_HAVE_CLIPPER)
+      if (c.clipper[i] < 0) continue;
+      const auto reference = offsetmeasure::ClipperOffset(points, d);
+      ASSERT_EQ(reference.size(), 1u);
+      EXPECT_LE(offsetmeasure::Farthest(copies[i], reference[0]), c.clipper[i]);
+      EXPECT_LE(offsetmeasure::Farthest(reference[0], copies[i]), c.clipper[i]);
+      EXPECT_EQ(offsetmeasure::Crossings(copies[i], points), 0);
+#endif
+    }
+  }
+}
