@@ -359,6 +359,15 @@ struct SidePass {
       StartAt(E0);
   }
 
+  // An arc whose radius is smaller than the offset towards its centre takes
+  // the offset as its radius, so that its offset radius is 0 and it is left
+  // out. Its angles come from its own radius where its centre is given:
+  // points that do not lie on the enlarged circle give no angles on it.
+  double CollapsedRadius(double r, std::int32_t dir, const Point2D& centre = {-9999, 0}) const {
+    if (centre.X != -9999 || !(dir * D > std::fabs(r))) return r;
+    return std::fabs(D) * Sgn(r);
+  }
+
   // Angles of the arc from `from` to `to`: from its radius when its centre is
   // marked as still to be worked out (the centre is set then), else about `centre`.
   AnglePair ArcEnds(const Point2D& from, const Point2D& to, Point2D& centre, double r, std::int32_t dir) {
@@ -385,9 +394,9 @@ struct SidePass {
     } else {
       const std::int32_t dir = DirOf(LastCode);
       double r = LastRadius;
-      if (dir * D > std::fabs(r)) r = std::fabs(D) * Sgn(r);
       Point2D centre = LastCentre;
-      const AnglePair angles = ArcEnds(p0, p1, centre, r, dir);
+      const AnglePair angles = ArcEnds(p0, p1, centre, CollapsedRadius(r, dir, centre), dir);
+      r = CollapsedRadius(r, dir);
       Tend = angles.EndAngle + (LastCode == 2 ? kPi : 0);
       PrevO = centre;
       PrevDir = dir;
@@ -425,8 +434,8 @@ struct SidePass {
       } else {
         dir = DirOf(code);
         kind = LastCode == 1 ? 3 : 4;
-        if (dir * D > std::fabs(r)) r = std::fabs(D) * Sgn(r);
-        const AnglePair angles = ArcEnds(A, B, O, r, dir);
+        const AnglePair angles = ArcEnds(A, B, O, CollapsedRadius(r, dir, O), dir);
+        r = CollapsedRadius(r, dir);
         T0 = angles.StartAngle + (code == 2 ? kPi : 0);
         T1 = angles.EndAngle + (code == 2 ? kPi : 0);
       }
