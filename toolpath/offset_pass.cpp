@@ -71,9 +71,18 @@ double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
 }
 
-// How far two offset elements may miss each other (from the tangents' rounding)
-// and still count as meeting where they touch.
+// How far two offset elements may miss each other (from the tangents'
+// rounding) and still count as meeting where they touch, in mm.
 constexpr double kTouch = 0.01;
+
+// How far beyond the offset a copy may lie from its contour, in mm: trims at
+// sharp tips lie up to about 0.7 mm beyond it, from the tangents' rounding.
+constexpr double kBandMm = 1.0;
+// A copy is checked against the band at points this far apart, in mm, with
+// the band narrowed by half as much again as a point between two of them
+// may lie farther out.
+constexpr double kBandSampleMm = 0.2;
+constexpr double kBandCheckMarginMm = 0.15;
 
 struct SidePass {
   RadiusOffset& Ro;
@@ -115,6 +124,8 @@ struct SidePass {
   bool Closed = false;
   std::int32_t Index = 0;
   bool Skip = false;
+  std::int32_t CurrentDir = 0;  // the current element's arc direction, 0 a line
+  double CurrentR = 0;          // and its radius
   Point2D Ex, Tx;  // rounded end tangent of the previous element, start tangent of the current
 
   void Add(std::int32_t code, double x, const Point2D& at, const Point2D& centre, double radius) {
@@ -154,24 +165,56 @@ struct SidePass {
 
   bool Reversal() const { return std::cos(Tend - T0) < -0.99; }
 
-  // A crossing farther from every programmed element than half as much again
-  // as the offset lies beyond the part: a copy trimmed there would run across
-  // it. Any other crossing is the trim, where the path turns back too.
-  // The two elements at the joint are looked at first: most crossings lie
-  // beside them.
-  bool Far(const Point2D& x) const {
-    const double limit = 1.5 * std::fabs(D) + 0.5;
-    if (Here < Contour.size() && ElementDistance(x, Contour[Here]) <= limit) return false;
-    if (Here > 0 && Here <= Contour.size() && ElementDistance(x, Contour[Here - 1]) <= limit) return false;
+  // Whether `x` lies within the band about the contour: no farther than
+  // |d| and the band's width from its nearest programmed element.
+  bool InBand(const Point2D& x) const {
+    const double limit = std::fabs(D) + kBandMm - kBandCheckMarginMm;
+    if (Here < Contour.size() && ElementDistance(x, Contour[Here]) <= limit) return true;
+    if (Here > 0 && Here <= Contour.size() && ElementDistance(x, Contour[Here - 1]) <= limit) return true;
     for (const ProgrammedElement& e : Contour)
-      if (ElementDistance(x, e) <= limit) return false;
+      if (ElementDistance(x, e) <= limit) return true;
+    return false;
+  }
+
+  // Whether the copy from `from` to `to` keeps within the band: along a
+  // line (`dir` 0), or round the circle of radius `rho` about `centre` the
+  // way an arc of direction `dir` runs.
+  bool PieceInBand(const Point2D& from, const Point2D& to, std::int32_t dir, const Point2D& centre,
+                   double rho) const {
+    if (dir == 0 || rho <= 0) {
+      const int steps = static_cast<int>(std::ceil(std::hypot(to.X - from.X, to.Y - from.Y) / kBandSampleMm));
+      for (int k = 0; k <= steps; ++k) {
+        const double f = steps == 0 ? 0 : static_cast<double>(k) / steps;
+        if (!InBand({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f})) return false;
+      }
+      return true;
+    }
+    const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
+    const double sweep = Turn(-dir * (std::atan2(to.Y - centre.Y, to.X - centre.X) - start));
+    const int steps = static_cast<int>(std::ceil(sweep * rho / kBandSampleMm));
+    for (int k = 0; k <= steps; ++k) {
+      const double a = start - dir * sweep * (steps == 0 ? 0 : static_cast<double>(k) / steps);
+      if (!InBand({centre.X + rho * std::cos(a), centre.Y + rho * std::sin(a)})) return false;
+    }
     return true;
+  }
+
+  // Whether the previous copy may end, and the current one start, at the
+  // crossing `x`: the previous copy from where it starts to `x` keeps
+  // within the band, and so does the current copy from `x` to its own
+  // offset end, where it ends should the next crossing be refused. Any
+  // other crossing runs the copy out of the band.
+  bool Keeps(const Point2D& x) const {
+    const Point2D end = Displace(B, D, T1);
+    if (!PieceInBand(x, end, CurrentDir, O, std::fabs(CurrentR) - CurrentDir * D)) return false;
+    if (Index <= 1) return true;
+    return PieceInBand(S, x, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D);
   }
 
   // Ends the previous copy at the crossing `x`, or, where that lies beyond
   // the part, turns round the programmed corner.
   void JoinAt(const Point2D& x) {
-    if (Far(x))
+    if (!Keeps(x))
       OuterCorner(!Reversal());
     else
       EmitOrStart(x);
@@ -330,24 +373,23 @@ struct SidePass {
       }
       E0 = P;
     } else {
-      double phi = ArcCos((O.Y - PrevO.Y) / dist);
-      if (!(O.X > PrevO.X)) phi = 2 * kPi - phi;
       const double a = (dist * dist - rho2 * rho2 + rho1 * rho1) / (2 * dist);
       if (std::fabs(a) > rho1 + kTouch) {
         // The offset circles do not meet: each arc keeps to its own.
         OuterCorner(!Reversal());
         return;
       }
+      // Of the two points where the offset circles cross, the trim is the
+      // one beside the joint, between the two copies' ends there.
       const double w2 = rho1 * rho1 - a * a;
       const double w = w2 < 0 ? 0 : std::sqrt(w2);
-      const double beta1 = ArcSin(w / rho1);
-      const double beta2 = ArcSin(w / rho2);
-      const double reach1 = rho1 * std::cos(beta1), reach2 = rho2 * std::cos(beta2);
-      if (reach1 + reach2 - dist > 1e-05 && reach1 < reach2) phi += kPi;
-      const double q = (Q.X - PrevO.X) * std::sin(phi + kPi / 2) + (Q.Y - PrevO.Y) * std::cos(phi + kPi / 2);
-      const double s = std::fabs(q) < 1e-05 ? SgnNonNeg(D) : Sgn(q);
-      const Point2D x{PrevO.X + rho1 * std::sin(s * beta1 + phi), PrevO.Y + rho1 * std::cos(s * beta1 + phi)};
-      if (Far(x)) {
+      const double ux = (O.X - PrevO.X) / dist, uy = (O.Y - PrevO.Y) / dist;
+      const Point2D m{PrevO.X + a * ux, PrevO.Y + a * uy};
+      const Point2D mid{(Q.X + P.X) / 2, (Q.Y + P.Y) / 2};
+      Point2D x{m.X - w * uy, m.Y + w * ux};
+      const Point2D other{m.X + w * uy, m.Y - w * ux};
+      if (std::hypot(other.X - mid.X, other.Y - mid.Y) < std::hypot(x.X - mid.X, x.Y - mid.Y)) x = other;
+      if (!Keeps(x)) {
         OuterCorner(!Reversal());
         return;
       }
@@ -418,6 +460,7 @@ struct SidePass {
 
     std::int32_t dir = -1;
     double r = 0;
+    const std::int32_t firstOutput = Ro.OutputCount;
     for (std::int32_t k = 0; k < Queued; ++k) {
       Here = Base + static_cast<std::size_t>(k);
       code = 0;
@@ -440,6 +483,8 @@ struct SidePass {
         T1 = angles.EndAngle + (code == 2 ? kPi : 0);
       }
       Tx = Tangent(T0);
+      CurrentDir = code == 1 ? 0 : dir;
+      CurrentR = code == 1 ? 0 : r;
       if (!Skip) {
         Q = Displace(A, PrevD, Tend);
         QAt = A;
@@ -451,7 +496,9 @@ struct SidePass {
       const bool outer = IsOuterCorner(D, Tend, T0, code, LastCode);
       if (D != PrevD && (code == 1 || dir * D < std::fabs(r))) {
         SideStep();
-      } else if ((outer && kind != 4) || (kind == 4 && Index <= 1)) {
+      } else if (code != 1 && dir * D >= std::fabs(r)) {
+        DropArc();
+      } else if (outer || (kind == 4 && Index <= 1)) {
         OuterCorner();
       } else if (kind == 1) {
         LineAfterLine();
@@ -477,6 +524,8 @@ struct SidePass {
       ++Index;
     }
 
+    // A contour whose every element collapsed has no copy.
+    if (Ro.OutputCount == firstOutput) return;
     E0 = ClosingPoint;
     if (!Closed) E0 = Displace(B, D, Tend);
     if (LastCode == 1) {
