@@ -92,6 +92,7 @@ struct SidePass {
   std::int32_t Queued = 0;
   std::int32_t LastCode = 0;
   Point2D Current, Previous;
+  Point2D KeptFrom, KeptTo;  // the last element queued that does not collapse
   double D = 0;
   Point2D LastCentre;
   double LastRadius = 0;
@@ -270,19 +271,23 @@ struct SidePass {
   // where they cross and round the second to the current copy's start.
   bool TwoCorners() {
     const double gap = std::hypot(A.X - QAt.X, A.Y - QAt.Y), d = std::fabs(D);
-    if (gap == 0 || gap >= 2 * d) return false;
-    const double h = std::sqrt(d * d - gap * gap / 4);
+    if (gap == 0 || gap > 2 * d + kTouch) return false;
+    const double h = std::sqrt(std::fmax(0, d * d - gap * gap / 4));
     const double ux = (A.X - QAt.X) / gap, uy = (A.Y - QAt.Y) / gap;
     const Point2D m{(A.X + QAt.X) / 2, (A.Y + QAt.Y) / 2};
-    Point2D x{m.X - h * uy, m.Y + h * ux};
-    const Point2D y{m.X + h * uy, m.Y - h * ux};
-    const Point2D mid{(Q.X + P.X) / 2, (Q.Y + P.Y) / 2};
-    if (std::hypot(y.X - mid.X, y.Y - mid.Y) < std::hypot(x.X - mid.X, x.Y - mid.Y)) x = y;
+    const Point2D x = BesideJoint({m.X - h * uy, m.Y + h * ux}, {m.X + h * uy, m.Y - h * ux});
     Ro.HoldAttributes = true;
     Add(D > 0 ? 3 : 2, D, x, QAt, d);
     Add(D > 0 ? 3 : 2, D, P, A, d);
     E0 = P;
     return true;
+  }
+
+  // Of two points where offset elements cross, the one beside the joint:
+  // nearer the middle of the two copies' ends there.
+  Point2D BesideJoint(const Point2D& a, const Point2D& b) const {
+    const Point2D mid{(Q.X + P.X) / 2, (Q.Y + P.Y) / 2};
+    return std::hypot(b.X - mid.X, b.Y - mid.Y) < std::hypot(a.X - mid.X, a.Y - mid.Y) ? b : a;
   }
 
   void LineAfterLine() {
@@ -291,7 +296,9 @@ struct SidePass {
       const double c1 = Ex.X * Q.Y - Ex.Y * Q.X;
       const double c2 = Tx.Y * P.X - Tx.X * P.Y;
       JoinAt({(c1 * Tx.X + c2 * Ex.X) / det, (c1 * Tx.Y + c2 * Ex.Y) / det});
-    } else if (Reversal()) {
+    } else if (Reversal() || (Index > 1 && PointDist(Q, P) > kTouch)) {
+      // Turning back, or running on past a dropped arc to a copy that does
+      // not continue this one: round the corner.
       OuterCorner();
     } else if (Index <= 1) {
       StartAt(P);
@@ -312,7 +319,11 @@ struct SidePass {
       OuterCorner(!Reversal());
       return;
     }
-    if (h >= rho1) {
+    if (sigma == 0) {
+      // The centre lies on the line: it crosses the circle a radius either way.
+      const Point2D u{std::cos(kPi / 2 + T0), std::sin(kPi / 2 + T0)};
+      x = BesideJoint({PrevO.X + rho1 * u.X, PrevO.Y + rho1 * u.Y}, {PrevO.X - rho1 * u.X, PrevO.Y - rho1 * u.Y});
+    } else if (h >= rho1) {
       x = {PrevO.X - sigma * h * std::cos(T0), PrevO.Y - sigma * h * std::sin(T0)};
     } else {
       const double alpha = ArcCos(h / rho1);
@@ -343,6 +354,11 @@ struct SidePass {
     const double alpha = ArcCos(h / rho);
     const double sigma = Sgn(vx * std::cos(Tend) + vy * std::sin(Tend));
     const double kappa = dir * SgnNonNeg(D);
+    if (sigma == 0) {
+      const Point2D u{std::cos(kPi / 2 + Tend), std::sin(kPi / 2 + Tend)};
+      JoinAt(BesideJoint({O.X + rho * u.X, O.Y + rho * u.Y}, {O.X - rho * u.X, O.Y - rho * u.Y}));
+      return;
+    }
     const double t = Tend - sigma * kappa * alpha;
     JoinAt({O.X - sigma * rho * std::cos(t), O.Y - sigma * rho * std::sin(t)});
   }
@@ -385,10 +401,7 @@ struct SidePass {
       const double w = w2 < 0 ? 0 : std::sqrt(w2);
       const double ux = (O.X - PrevO.X) / dist, uy = (O.Y - PrevO.Y) / dist;
       const Point2D m{PrevO.X + a * ux, PrevO.Y + a * uy};
-      const Point2D mid{(Q.X + P.X) / 2, (Q.Y + P.Y) / 2};
-      Point2D x{m.X - w * uy, m.Y + w * ux};
-      const Point2D other{m.X + w * uy, m.Y - w * ux};
-      if (std::hypot(other.X - mid.X, other.Y - mid.Y) < std::hypot(x.X - mid.X, x.Y - mid.Y)) x = other;
+      const Point2D x = BesideJoint({m.X - w * uy, m.Y + w * ux}, {m.X + w * uy, m.Y - w * ux});
       if (!Keeps(x)) {
         OuterCorner(!Reversal());
         return;
@@ -427,7 +440,7 @@ struct SidePass {
 
     // The last element's end normal: the first junction joins it to the first.
     Tend = 0;
-    const Point2D p0 = Previous, p1 = Current;
+    const Point2D p0 = KeptFrom, p1 = KeptTo;
     if (LastCode == 1) {
       if (PointDist(p0, p1) != 0) {
         const double len = PointDist(p0, p1);
@@ -453,10 +466,14 @@ struct SidePass {
     OffsetValues v;
     GetOffsetInput(Ro, code, v);
     A = {v.F2, v.F3};
-    Closed = A.X == p1.X && A.Y == p1.Y;
+    Closed = A.X == Current.X && A.Y == Current.Y;
     Index = 1;
-    Skip = false;
     E0 = S = A;
+    // Past collapsed last elements the first joint spans them, as a joint
+    // past a dropped arc does.
+    QAt = Closed ? p1 : A;
+    Q = Displace(QAt, PrevD, Tend);
+    Skip = QAt.X != A.X || QAt.Y != A.Y;
 
     std::int32_t dir = -1;
     double r = 0;
@@ -564,11 +581,17 @@ struct SidePass {
         Current = c.End;
         ++Queued;
         PutOffsetInput(Ro, c.Code, c.D, c.End.X, c.End.Y, c.Centre.X, c.Centre.Y, c.R);
-        LastCode = c.Code;
         LastD = D = c.D;
-        if (c.Code != 1) {
-          LastCentre = c.Centre;
-          LastRadius = c.R;
+        // The first joint joins the last element that does not collapse
+        // to the first one.
+        if (c.Code == 1 || DirOf(c.Code) * c.D < std::fabs(c.R) || Queued == 1) {
+          LastCode = c.Code;
+          KeptFrom = Previous;
+          KeptTo = Current;
+          if (c.Code != 1) {
+            LastCentre = c.Centre;
+            LastRadius = c.R;
+          }
         }
       }
       at = Current;
