@@ -227,7 +227,7 @@ struct Stray {
 };
 
 inline Stray MeasureCopy(const fieldray::toolpath::RadiusOffset& ro, std::size_t index,
-                         const std::vector<Programmed>& contour, double d, double skip) {
+                         const std::vector<Programmed>& contour, double d, double skip, double step = 0.25) {
   Stray s;
   const double ad = std::fabs(d);
   auto nearest = [&](Pt p) {
@@ -248,7 +248,7 @@ inline Stray MeasureCopy(const fieldray::toolpath::RadiusOffset& ro, std::size_t
       std::vector<Pt> points{at};
       AppendPoints(points, at, e);
       for (std::size_t k = 1; k < points.size(); ++k) {
-        const int steps = std::max(1, static_cast<int>(std::ceil(Dist(points[k - 1], points[k]) / 0.25)));
+        const int steps = std::max(1, static_cast<int>(std::ceil(Dist(points[k - 1], points[k]) / step)));
         for (int j = 0; j <= steps; ++j) {
           const double f = static_cast<double>(j) / steps;
           const Pt p{points[k - 1].x + (points[k].x - points[k - 1].x) * f,
