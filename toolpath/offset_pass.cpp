@@ -224,15 +224,16 @@ struct SidePass {
   // Where the offset changes between two elements the previous copy ends at
   // its own offset end and a step at the programmed point joins it to the
   // current copy's start.
+  // Where the two offsets meet at one point there is no step.
   void SideStep() {
     E0 = P;
     if (Index > 1) {
       EmitPrevious(Q);
       Ro.HoldAttributes = true;
-      Add(1, D, P, {}, 0);
+      if (PointDist(Q, P) != 0) Add(1, D, P, {}, 0);
     } else {
       ClosingPoint = Q;
-      StepToStart = Closed;
+      StepToStart = Closed && PointDist(Q, P) != 0;
       StartPoint = P;
       Add(0, kNone, P, {}, kNone);
     }
@@ -543,8 +544,12 @@ struct SidePass {
 
     // A contour whose every element collapsed has no copy.
     if (Ro.OutputCount == firstOutput) return;
+    // The last copy closes at the first one's start, or where that would
+    // run it out of the band (or the contour is open) at its own offset end.
+    const Point2D ownEnd = Skip ? Q : Displace(B, D, Tend);
     E0 = ClosingPoint;
-    if (!Closed) E0 = Displace(B, D, Tend);
+    if (!Closed || !PieceInBand(S, E0, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D))
+      E0 = ownEnd;
     if (LastCode == 1) {
       Add(1, D, E0, {}, 0);
     } else if (LastCode == 2 || LastCode == 3) {
@@ -554,7 +559,7 @@ struct SidePass {
     } else {
       Add(88, D, E0, {}, 0);
     }
-    if (StepToStart) Add(1, D, StartPoint, {}, 0);
+    if (StepToStart && PointDist(E0, StartPoint) != 0) Add(1, D, StartPoint, {}, 0);
   }
 
   // Offsets the collected contour: each run of elements with an offset is

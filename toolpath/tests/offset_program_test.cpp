@@ -254,6 +254,18 @@ TEST_F(ProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
       {"slit tip in a 400 mm plate",
        "G0 X0 Y0\nG1 X0 Y45\nG1 X100 Y50\nG1 X0 Y55\nG1 X0 Y100\nG1 X400 Y100\nG1 X400 Y0\nG1 X0 Y0\n",
        {-10, 10}, {0.05, -1}},
+      // A 10 mm slot: the far copy at 6 has no true offset and loops inside
+      // its band.
+      {"slot", "G0 X0 Y0 R3\nG42\nG1 X-20 Y0\nG2 X-20 Y10 I0 J5\nG1 X0 Y10\nG3 X0 Y0 I0 J-5\n", {-3, -6},
+       {0.05, -1}},
+      // A crescent 4 mm thick, its start on side 0 (so only the side 2 copy
+      // is drawn): the inner arc collapses, the outer one keeps to its circle.
+      {"crescent", "G0 X-12 Y0\nG41\nG2 X12 Y0 I12 J-9\nG3 X-12 Y0 I-12 J-5\n", {20}, {-1}},
+      // A side switch where the path turns back: on side 0 the two offsets
+      // meet at one point, at the switch and at the start, and no step of
+      // no length is drawn there. (The line back to the start is not
+      // queued where it alone has an offset: side 1 has no copy.)
+      {"side switch turning back", "G0 X0 Y0\nG41\nG1 X100 Y0\nG42\nG1 X0 Y0\n", {10, 20}, {-1, -1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,6 +284,13 @@ TEST_F(ProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
       const offsetmeasure::Stray s = offsetmeasure::MeasureCopy(ro, i, contour, d, 1.5 * std::fabs(d));
       EXPECT_LE(s.beyond, 1) << "at " << offsetmeasure::Describe({s.where});
       EXPECT_LE(s.offCircle, 1e-3);
+      for (int k = 1; k <= ro.OutputCount; ++k) {
+        const PathElement& e = ro.OffsetOutput[static_cast<std::size_t>(k)];
+        const PathElement& before = ro.OffsetOutput[static_cast<std::size_t>(k - 1)];
+        if (e.MoveCode == 1) {
+          EXPECT_GT(std::hypot(e.EndX - before.EndX, e.EndY - before.EndY), 1e-6) << "line " << k;
+        }
+      }
 #if defined(FIELDRAY_HAVE_CLIPPER)
       if (c.clipper[i] < 0) continue;
       const auto reference = offsetmeasure::ClipperOffset(points, d);
