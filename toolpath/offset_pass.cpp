@@ -20,8 +20,6 @@ constexpr double kNone = 0;  // an argument left empty
 
 int Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
 
-double Round3(double x) { return winplat::Val(winplat::Format(x, "######.000")); }
-
 // P + d n(T), n(T) the unit vector at angle T.
 Point2D Displace(const Point2D& p, double d, double t) {
   const double s = SgnNonNeg(d);
@@ -70,19 +68,6 @@ double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   }
   return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
 }
-
-// How far two offset elements may miss each other (from the tangents'
-// rounding) and still count as meeting where they touch, in mm.
-constexpr double kTouch = 0.01;
-
-// How far beyond the offset a copy may lie from its contour, in mm: trims at
-// sharp tips lie up to about 0.7 mm beyond it, from the tangents' rounding.
-constexpr double kBandMm = 1.0;
-// A copy is checked against the band at points this far apart, in mm, with
-// the band narrowed by half as much again as a point between two of them
-// may lie farther out.
-constexpr double kBandSampleMm = 0.2;
-constexpr double kBandCheckMarginMm = 0.15;
 
 struct SidePass {
   RadiusOffset& Ro;
@@ -164,7 +149,7 @@ struct SidePass {
       StartAt(x);
   }
 
-  bool Reversal() const { return std::cos(Tend - T0) < -0.99; }
+  bool Reversal() const { return std::cos(Tend - T0) < kReversalCosine; }
 
   // Whether `x` lies within the band about the contour: no farther than
   // |d| and the band's width from its nearest programmed element.
@@ -252,7 +237,7 @@ struct SidePass {
       // current one then runs on from the corner arc's end.
       const Point2D& corner = QAt;
       const AnglePair angles = ArcAngles(Q, Displace(corner, D, T0), corner, D);
-      if (std::fabs(angles.StartAngle / DegreeFactor - angles.EndAngle / DegreeFactor) > 2.5) {
+      if (std::fabs(angles.StartAngle / DegreeFactor - angles.EndAngle / DegreeFactor) > kLeastCornerArcDegrees) {
         E0 = Displace(corner, std::fabs(D), angles.EndAngle);
         Ro.HoldAttributes = true;
         std::int32_t code = D > 0 ? 3 : 2;
@@ -272,7 +257,7 @@ struct SidePass {
   // where they cross and round the second to the current copy's start.
   bool TwoCorners() {
     const double gap = std::hypot(A.X - QAt.X, A.Y - QAt.Y), d = std::fabs(D);
-    if (gap == 0 || gap > 2 * d + kTouch) return false;
+    if (gap == 0 || gap > 2 * d + kTouchMm) return false;
     const double h = std::sqrt(std::fmax(0, d * d - gap * gap / 4));
     const double ux = (A.X - QAt.X) / gap, uy = (A.Y - QAt.Y) / gap;
     const Point2D m{(A.X + QAt.X) / 2, (A.Y + QAt.Y) / 2};
@@ -297,7 +282,7 @@ struct SidePass {
       const double c1 = Ex.X * Q.Y - Ex.Y * Q.X;
       const double c2 = Tx.Y * P.X - Tx.X * P.Y;
       JoinAt({(c1 * Tx.X + c2 * Ex.X) / det, (c1 * Tx.Y + c2 * Ex.Y) / det});
-    } else if (Reversal() || (Index > 1 && PointDist(Q, P) > kTouch)) {
+    } else if (Reversal() || (Index > 1 && PointDist(Q, P) > kTouchMm)) {
       // Turning back, or running on past a dropped arc to a copy that does
       // not continue this one: round the corner.
       OuterCorner();
@@ -315,7 +300,7 @@ struct SidePass {
     const double sigma = Sgn(-vx * std::cos(T0) - vy * std::sin(T0));
     const double kappa = PrevDir * SgnNonNeg(D);
     Point2D x;
-    if (h > rho1 + kTouch) {
+    if (h > rho1 + kTouchMm) {
       // The line misses the arc's offset circle: the arc ends on it.
       OuterCorner(!Reversal());
       return;
@@ -347,7 +332,7 @@ struct SidePass {
     const double rho = std::fabs(r) - dir * D;
     const double vx = O.X - Q.X, vy = O.Y - Q.Y;
     const double h = std::fabs(vx * Ex.Y - vy * Ex.X);
-    if (h > rho + kTouch) {
+    if (h > rho + kTouchMm) {
       // The arc's offset circle misses the line's: it starts on its own circle.
       OuterCorner(!Reversal());
       return;
@@ -384,14 +369,14 @@ struct SidePass {
     const double dist = PointDist(PrevO, O);
     if (dist == 0) {
       // Concentric: the same circle, unless the path turns back along it.
-      if (std::fabs(rho1 - rho2) > kTouch) {
+      if (std::fabs(rho1 - rho2) > kTouchMm) {
         OuterCorner(!Reversal());
         return;
       }
       E0 = P;
     } else {
       const double a = (dist * dist - rho2 * rho2 + rho1 * rho1) / (2 * dist);
-      if (std::fabs(a) > rho1 + kTouch) {
+      if (std::fabs(a) > rho1 + kTouchMm) {
         // The offset circles do not meet: each arc keeps to its own.
         OuterCorner(!Reversal());
         return;
@@ -511,12 +496,12 @@ struct SidePass {
       Ro.HoldAttributes = false;
 
       Skip = false;
-      const bool outer = IsOuterCorner(D, Tend, T0, code, LastCode);
-      if (D != PrevD && (code == 1 || dir * D < std::fabs(r))) {
+      const JointChoice choice = ChooseJoint({LastCode, code, PrevD, D, Tend, T0, r, Index <= 1});
+      if (choice == JointChoice::Step) {
         SideStep();
-      } else if (code != 1 && dir * D >= std::fabs(r)) {
+      } else if (choice == JointChoice::LeaveOut) {
         DropArc();
-      } else if (outer || (kind == 4 && Index <= 1)) {
+      } else if (choice == JointChoice::CornerArc) {
         OuterCorner();
       } else if (kind == 1) {
         LineAfterLine();
@@ -658,21 +643,6 @@ struct SidePass {
 };
 
 }  // namespace
-
-bool IsOuterCorner(double r, double& a1, double& a2, std::int32_t k1, std::int32_t k2) {
-  const bool reversal = std::cos(a1 - a2) < -0.99;
-  const double fullTurn = 8 * std::atan(1.0);
-  if (std::fabs(a1) >= fullTurn) a1 -= Sgn(a1) * fullTurn;
-  if (std::fabs(a2) >= fullTurn) a2 -= Sgn(a2) * fullTurn;
-  const double degrees = winplat::CLng((a1 - a2) * 180 / kPi);
-  const double t = degrees * fullTurn * 0.5 / 180;
-  const double v = Round3(Sgn(r) * std::sin(t));
-  // A path that turns back decides by the way it turns, as any corner does;
-  // only a turn of exactly half a turn has no way, and goes by the offset's
-  // sign and whether a counter-clockwise arc takes part.
-  if (reversal && v == 0) return Sgn((VarMax(k1, k2) - 2.5) * r) < 0;
-  return v < 0 || (r == 0 && !reversal);
-}
 
 void RadiusOffsetPass(RadiusOffset& ro, const PathArray& path) {
   ro.OffsetOutput.assign(1, PathElement{});
