@@ -69,36 +69,39 @@ double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
 }
 
-struct SidePass {
-  RadiusOffset& Ro;
-
-  // Scan state.
-  bool Active = false;
+// One run of a contour's elements that have an offset, queued, and what
+// the joint from its last element to its first needs: that last element
+// (the last that does not collapse) and the offset of the run's last one.
+struct RunInput {
   std::int32_t Queued = 0;
+  std::size_t Base = 0;  // index in the contour of the run's first element
+  Point2D RunEnd;        // where the run's last element ends
   std::int32_t LastCode = 0;
-  Point2D Current, Previous;
-  Point2D KeptFrom, KeptTo;  // the last element queued that does not collapse
-  double D = 0;
-  Point2D LastCentre;
+  Point2D KeptFrom, KeptTo, LastCentre;
   double LastRadius = 0;
-  double LastD = 0;  // offset of the last queued element
+  double LastD = 0;
+};
 
-  // The contour being collected: its start and every element after it, those
-  // on the copy's own side (offset 0) included; and its programmed geometry.
-  struct Collected {
-    PathElement Block;
-    std::int16_t Code = 0;
-    double D = 0, R = 0;
-    Point2D End, Centre;
-  };
-  PathElement StartBlock;
-  Point2D ContourStart, LastEnd;
-  std::vector<Collected> Elements;
-  std::vector<ProgrammedElement> Contour;
-  std::size_t Base = 0;  // index in Contour of the first element queued
-  std::size_t Here = 0;  // index in Contour of the element being offset
+// Builds the copy of one queued run: all its state is the copy being built
+// and the two elements at the joint it is working on.
+struct CopyBuilder {
+  CopyBuilder(RadiusOffset& ro, const std::vector<ProgrammedElement>& contour, const RunInput& run)
+      : Ro(ro), Contour(contour), Queued(run.Queued), Base(run.Base), Current(run.RunEnd), LastCode(run.LastCode),
+        KeptFrom(run.KeptFrom), KeptTo(run.KeptTo), LastCentre(run.LastCentre), LastRadius(run.LastRadius),
+        LastD(run.LastD), D(run.LastD) {}
 
-  // Contour state.
+  RadiusOffset& Ro;
+  const std::vector<ProgrammedElement>& Contour;
+  const std::int32_t Queued;
+  const std::size_t Base;
+  const Point2D Current;
+  std::int32_t LastCode;  // the previous element's code
+  const Point2D KeptFrom, KeptTo, LastCentre;
+  const double LastRadius, LastD;
+  double D;              // the current element's offset
+  std::size_t Here = 0;  // index in the contour of the element being offset
+
+  // The copy being built and the two elements at the joint.
   Point2D A, B, S, E0, P, Q, O, PrevO, ClosingPoint;
   Point2D QAt;  // the programmed point Q was offset from
   double Tend = 0, T0 = 0, T1 = 0;
@@ -420,7 +423,7 @@ struct SidePass {
     return ArcAngles(from, to, centre, r);
   }
 
-  void OffsetContour() {
+  void Build() {
     // An active contour with nothing queued after its start has nothing to offset.
     if (Queued == 0) return;
 
@@ -547,6 +550,28 @@ struct SidePass {
     if (StepToStart && PointDist(E0, StartPoint) != 0) Add(1, D, StartPoint, {}, 0);
   }
 
+};
+
+struct SidePass {
+  RadiusOffset& Ro;
+
+  // Scan state.
+  bool Active = false;
+  double D = 0;
+
+  // The contour being collected: its start and every element after it, those
+  // on the copy's own side (offset 0) included; and its programmed geometry.
+  struct Collected {
+    PathElement Block;
+    std::int16_t Code = 0;
+    double D = 0, R = 0;
+    Point2D End, Centre;
+  };
+  PathElement StartBlock;
+  Point2D ContourStart, LastEnd;
+  std::vector<Collected> Elements;
+  std::vector<ProgrammedElement> Contour;
+
   // Offsets the collected contour: each run of elements with an offset is
   // queued and offset as a copy of its own, so that a run on the copy's own
   // side ends one copy and the next element with an offset starts another.
@@ -560,32 +585,32 @@ struct SidePass {
         continue;
       }
       Ro.CurrentBlock = StartBlock;
-      Base = k;
+      RunInput run;
+      run.Base = k;
       PutOffsetInput(Ro, 88, StartBlock.CompRadius, at.X, at.Y, 0, 0, 0);
-      Current = Previous = at;
-      Queued = 0;
+      Point2D end = at;
       for (; k < Elements.size() && Elements[k].D != 0; ++k) {
         const Collected& c = Elements[k];
         Ro.CurrentBlock = c.Block;
-        Previous = Current;
-        Current = c.End;
-        ++Queued;
+        const Point2D from = end;
+        end = c.End;
+        ++run.Queued;
         PutOffsetInput(Ro, c.Code, c.D, c.End.X, c.End.Y, c.Centre.X, c.Centre.Y, c.R);
-        LastD = D = c.D;
+        run.LastD = c.D;
         // The first joint joins the last element that does not collapse
         // to the first one.
-        if (c.Code == 1 || DirOf(c.Code) * c.D < std::fabs(c.R) || Queued == 1) {
-          LastCode = c.Code;
-          KeptFrom = Previous;
-          KeptTo = Current;
+        if (c.Code == 1 || DirOf(c.Code) * c.D < std::fabs(c.R) || run.Queued == 1) {
+          run.LastCode = c.Code;
+          run.KeptFrom = from;
+          run.KeptTo = end;
           if (c.Code != 1) {
-            LastCentre = c.Centre;
-            LastRadius = c.R;
+            run.LastCentre = c.Centre;
+            run.LastRadius = c.R;
           }
         }
       }
-      at = Current;
-      OffsetContour();
+      run.RunEnd = at = end;
+      CopyBuilder(Ro, Contour, run).Build();
     }
     Ro.CurrentBlock = current;
   }
