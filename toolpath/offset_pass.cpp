@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "winplat/numeric.h"
+#include "toolpath/offset_band.h"
 
 namespace fieldray::toolpath {
 namespace {
@@ -37,36 +37,6 @@ std::int32_t DirOf(std::int32_t code) { return code == 2 ? 1 : -1; }
 double Turn(double a) {
   a = std::fmod(a, 2 * kPi);
   return a < 0 ? a + 2 * kPi : a;
-}
-
-// One programmed element of a contour, for measuring how far a crossing lies
-// from the part: a line from `From` to `To`, or an arc about `Centre` (dir +1
-// clockwise, -1 counter-clockwise, 0 a line).
-struct ProgrammedElement {
-  Point2D From, To, Centre;
-  std::int32_t Dir = 0;
-};
-
-double SegmentDistance(const Point2D& x, const Point2D& a, const Point2D& b) {
-  const double vx = b.X - a.X, vy = b.Y - a.Y, len2 = vx * vx + vy * vy;
-  double t = len2 == 0 ? 0 : ((x.X - a.X) * vx + (x.Y - a.Y) * vy) / len2;
-  t = std::fmax(0, std::fmin(1, t));
-  return std::hypot(x.X - a.X - t * vx, x.Y - a.Y - t * vy);
-}
-
-// Distance from `x` to the element; a point outside an arc's sweep measures
-// to the nearer end.
-double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
-  if (e.Dir == 0) return SegmentDistance(x, e.From, e.To);
-  auto angle = [&](const Point2D& p) { return std::atan2(p.Y - e.Centre.Y, p.X - e.Centre.X); };
-  const double travel = -e.Dir;
-  double sweep = Turn(travel * (angle(e.To) - angle(e.From)));
-  if (sweep == 0) sweep = 2 * kPi;
-  if (Turn(travel * (angle(x) - angle(e.From))) <= sweep) {
-    const double r = std::hypot(e.To.X - e.Centre.X, e.To.Y - e.Centre.Y);
-    return std::fabs(std::hypot(x.X - e.Centre.X, x.Y - e.Centre.Y) - r);
-  }
-  return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
 }
 
 // One run of a contour's elements that have an offset, queued, and what
@@ -154,40 +124,6 @@ struct CopyBuilder {
 
   bool Reversal() const { return std::cos(Tend - T0) < kReversalCosine; }
 
-  // Whether `x` lies within the band about the contour: no farther than
-  // |d| and the band's width from its nearest programmed element.
-  bool InBand(const Point2D& x) const {
-    const double limit = std::fabs(D) + kBandMm - kBandCheckMarginMm;
-    if (Here < Contour.size() && ElementDistance(x, Contour[Here]) <= limit) return true;
-    if (Here > 0 && Here <= Contour.size() && ElementDistance(x, Contour[Here - 1]) <= limit) return true;
-    for (const ProgrammedElement& e : Contour)
-      if (ElementDistance(x, e) <= limit) return true;
-    return false;
-  }
-
-  // Whether the copy from `from` to `to` keeps within the band: along a
-  // line (`dir` 0), or round the circle of radius `rho` about `centre` the
-  // way an arc of direction `dir` runs.
-  bool PieceInBand(const Point2D& from, const Point2D& to, std::int32_t dir, const Point2D& centre,
-                   double rho) const {
-    if (dir == 0 || rho <= 0) {
-      const int steps = static_cast<int>(std::ceil(std::hypot(to.X - from.X, to.Y - from.Y) / kBandSampleMm));
-      for (int k = 0; k <= steps; ++k) {
-        const double f = steps == 0 ? 0 : static_cast<double>(k) / steps;
-        if (!InBand({from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f})) return false;
-      }
-      return true;
-    }
-    const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
-    const double sweep = Turn(-dir * (std::atan2(to.Y - centre.Y, to.X - centre.X) - start));
-    const int steps = static_cast<int>(std::ceil(sweep * rho / kBandSampleMm));
-    for (int k = 0; k <= steps; ++k) {
-      const double a = start - dir * sweep * (steps == 0 ? 0 : static_cast<double>(k) / steps);
-      if (!InBand({centre.X + rho * std::cos(a), centre.Y + rho * std::sin(a)})) return false;
-    }
-    return true;
-  }
-
   // Whether the previous copy may end, and the current one start, at the
   // crossing `x`: the previous copy from where it starts to `x` keeps
   // within the band, and so does the current copy from `x` to its own
@@ -195,9 +131,9 @@ struct CopyBuilder {
   // other crossing runs the copy out of the band.
   bool Keeps(const Point2D& x) const {
     const Point2D end = Displace(B, D, T1);
-    if (!PieceInBand(x, end, CurrentDir, O, std::fabs(CurrentR) - CurrentDir * D)) return false;
+    if (!PieceInBand(Contour, D, x, end, CurrentDir, O, std::fabs(CurrentR) - CurrentDir * D, Here)) return false;
     if (Index <= 1) return true;
-    return PieceInBand(S, x, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D);
+    return PieceInBand(Contour, D, S, x, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D, Here);
   }
 
   // Ends the previous copy at the crossing `x`, or, where that lies beyond
@@ -536,7 +472,7 @@ struct CopyBuilder {
     // run it out of the band (or the contour is open) at its own offset end.
     const Point2D ownEnd = Skip ? Q : Displace(B, D, Tend);
     E0 = ClosingPoint;
-    if (!Closed || !PieceInBand(S, E0, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D))
+    if (!Closed || !PieceInBand(Contour, D, S, E0, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D))
       E0 = ownEnd;
     if (LastCode == 1) {
       Add(1, D, E0, {}, 0);

@@ -1,0 +1,72 @@
+// The band about a contour, checked at points kBandSampleMm apart.
+#include "toolpath/offset_band.h"
+
+#include <cmath>
+
+#include "toolpath/offset_joint.h"
+
+namespace fieldray::toolpath {
+namespace {
+
+const double kPi = 4.0 * std::atan(1.0);
+
+// An angle brought into [0, 2 pi).
+double Turn(double a) {
+  a = std::fmod(a, 2 * kPi);
+  return a < 0 ? a + 2 * kPi : a;
+}
+
+double SegmentDistance(const Point2D& x, const Point2D& a, const Point2D& b) {
+  const double vx = b.X - a.X, vy = b.Y - a.Y, len2 = vx * vx + vy * vy;
+  double t = len2 == 0 ? 0 : ((x.X - a.X) * vx + (x.Y - a.Y) * vy) / len2;
+  t = std::fmax(0, std::fmin(1, t));
+  return std::hypot(x.X - a.X - t * vx, x.Y - a.Y - t * vy);
+}
+
+}  // namespace
+
+double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
+  if (e.Dir == 0) return SegmentDistance(x, e.From, e.To);
+  auto angle = [&](const Point2D& p) { return std::atan2(p.Y - e.Centre.Y, p.X - e.Centre.X); };
+  const double travel = -e.Dir;
+  double sweep = Turn(travel * (angle(e.To) - angle(e.From)));
+  if (sweep == 0) sweep = 2 * kPi;
+  if (Turn(travel * (angle(x) - angle(e.From))) <= sweep) {
+    const double r = std::hypot(e.To.X - e.Centre.X, e.To.Y - e.Centre.Y);
+    return std::fabs(std::hypot(x.X - e.Centre.X, x.Y - e.Centre.Y) - r);
+  }
+  return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
+}
+
+bool InBand(const std::vector<ProgrammedElement>& contour, double d, const Point2D& x, std::size_t near) {
+  // Checked points lie kBandSampleMm apart: one between two of them lies
+  // at most the margin farther out.
+  const double limit = std::fabs(d) + kBandMm - kBandCheckMarginMm;
+  if (near < contour.size() && ElementDistance(x, contour[near]) <= limit) return true;
+  if (near > 0 && near <= contour.size() && ElementDistance(x, contour[near - 1]) <= limit) return true;
+  for (const ProgrammedElement& e : contour)
+    if (ElementDistance(x, e) <= limit) return true;
+  return false;
+}
+
+bool PieceInBand(const std::vector<ProgrammedElement>& contour, double d, const Point2D& from, const Point2D& to,
+                 std::int32_t dir, const Point2D& centre, double rho, std::size_t near) {
+  if (dir == 0 || rho <= 0) {
+    const int steps = static_cast<int>(std::ceil(std::hypot(to.X - from.X, to.Y - from.Y) / kBandSampleMm));
+    for (int k = 0; k <= steps; ++k) {
+      const double f = steps == 0 ? 0 : static_cast<double>(k) / steps;
+      if (!InBand(contour, d, {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}, near)) return false;
+    }
+    return true;
+  }
+  const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
+  const double sweep = Turn(-dir * (std::atan2(to.Y - centre.Y, to.X - centre.X) - start));
+  const int steps = static_cast<int>(std::ceil(sweep * rho / kBandSampleMm));
+  for (int k = 0; k <= steps; ++k) {
+    const double a = start - dir * sweep * (steps == 0 ? 0 : static_cast<double>(k) / steps);
+    if (!InBand(contour, d, {centre.X + rho * std::cos(a), centre.Y + rho * std::sin(a)}, near)) return false;
+  }
+  return true;
+}
+
+}  // namespace fieldray::toolpath
