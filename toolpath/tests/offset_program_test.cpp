@@ -107,12 +107,24 @@ void RoundAsTheLoaderDoes(fieldray::PathArray& path) {
 
 }  // namespace
 
+// Offsets a small program loaded as an operator loads it.
+class OffsetProgramTest : public ProgramTest {
+ protected:
+  RadiusOffset Offset(const char* program) {
+    Load(Write("COPIES.NC", program));
+    RoundAsTheLoaderDoes(state.PathElements);
+    RadiusOffset ro;
+    RadiusOffsetPass(ro, state.PathElements);
+    return ro;
+  }
+};
+
 // Small programs as an operator loads them (tool radius 10, so the side 0
 // copy lies 10 from a G41 contour and the side 2 copy 20): no copy point lies
 // farther from its contour than its offset and `reach`, the copies up to
 // `crossFreeUpTo` cross no programmed element, and where given the first copy
 // runs within `clipper` of Clipper's offset.
-TEST_F(ProgramTest, OffsetCopiesStayOnTheirSideOfThePart) {
+TEST_F(OffsetProgramTest, OffsetCopiesStayOnTheirSideOfThePart) {
   const struct {
     const char* name;
     const char* program;
@@ -143,10 +155,7 @@ TEST_F(ProgramTest, OffsetCopiesStayOnTheirSideOfThePart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Load(Write("COPIES.NC", c.program));
-    RoundAsTheLoaderDoes(state.PathElements);
-    RadiusOffset ro;
-    RadiusOffsetPass(ro, state.PathElements);
+    const RadiusOffset ro = Offset(c.program);
     const auto copies = offsetmeasure::CopyPoints(ro);
     ASSERT_EQ(copies.size(), c.offsets.size());
     const auto contour = offsetmeasure::ContourPoints(state.PathElements);
@@ -238,7 +247,7 @@ TEST_F(ProgramTest, SideSwitchStepsAndArcsEndOnTheirCircles) {
 // its contour, and every arc of a copy starts and ends on its own circle;
 // where given, a copy runs within `clipper` of Clipper's offset both ways
 // and crosses no programmed element.
-TEST_F(ProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
+TEST_F(OffsetProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
   const struct {
     const char* name;
     const char* program;
@@ -269,10 +278,7 @@ TEST_F(ProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Load(Write("NARROW.NC", c.program));
-    RoundAsTheLoaderDoes(state.PathElements);
-    RadiusOffset ro;
-    RadiusOffsetPass(ro, state.PathElements);
+    const RadiusOffset ro = Offset(c.program);
     const auto copies = offsetmeasure::CopyPoints(ro);
     ASSERT_EQ(copies.size(), c.offsets.size());
     const auto contour = offsetmeasure::ContourElements(state.PathElements);
