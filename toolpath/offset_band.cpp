@@ -23,6 +23,21 @@ double SegmentDistance(const Point2D& x, const Point2D& a, const Point2D& b) {
   return std::hypot(x.X - a.X - t * vx, x.Y - a.Y - t * vy);
 }
 
+// The points checked along a piece: kBandSampleMm apart, or as many as
+// kMostBandSamples where the piece is longer, the band then narrowed by half
+// the wider spacing so that no point between two checked ones lies out.
+struct Samples {
+  int Steps = 0;
+  double Limit = 0;
+};
+
+Samples SamplesOf(double length, double d) {
+  if (!std::isfinite(length)) return {-1, 0};
+  const double steps = std::fmin(std::ceil(length / kBandSampleMm), kMostBandSamples);
+  const double spacing = steps == 0 ? 0 : length / steps;
+  return {static_cast<int>(steps), std::fabs(d) + kBandMm - std::fmax(kBandCheckMarginMm, spacing / 2 + 0.05)};
+}
+
 }  // namespace
 
 double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
@@ -38,10 +53,9 @@ double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
 }
 
-bool InBand(const std::vector<ProgrammedElement>& contour, double d, const Point2D& x, std::size_t near) {
-  // Checked points lie kBandSampleMm apart: one between two of them lies
-  // at most the margin farther out.
-  const double limit = std::fabs(d) + kBandMm - kBandCheckMarginMm;
+namespace {
+
+bool WithinOfContour(const std::vector<ProgrammedElement>& contour, double limit, const Point2D& x, std::size_t near) {
   if (near < contour.size() && ElementDistance(x, contour[near]) <= limit) return true;
   if (near > 0 && near <= contour.size() && ElementDistance(x, contour[near - 1]) <= limit) return true;
   for (const ProgrammedElement& e : contour)
@@ -49,24 +63,32 @@ bool InBand(const std::vector<ProgrammedElement>& contour, double d, const Point
   return false;
 }
 
+}  // namespace
+
+bool InBand(const std::vector<ProgrammedElement>& contour, double d, const Point2D& x, std::size_t near) {
+  return WithinOfContour(contour, std::fabs(d) + kBandMm - kBandCheckMarginMm, x, near);
+}
+
 bool PieceInBand(const std::vector<ProgrammedElement>& contour, double d, const Point2D& from, const Point2D& to,
                  std::int32_t dir, const Point2D& centre, double rho, std::size_t near) {
   if (dir == 0 || rho <= 0) {
-    const int steps = static_cast<int>(std::ceil(std::hypot(to.X - from.X, to.Y - from.Y) / kBandSampleMm));
-    for (int k = 0; k <= steps; ++k) {
-      const double f = steps == 0 ? 0 : static_cast<double>(k) / steps;
-      if (!InBand(contour, d, {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}, near)) return false;
+    const Samples n = SamplesOf(std::hypot(to.X - from.X, to.Y - from.Y), d);
+    for (int k = 0; k <= n.Steps; ++k) {
+      const double f = n.Steps == 0 ? 0 : static_cast<double>(k) / n.Steps;
+      if (!WithinOfContour(contour, n.Limit, {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f}, near))
+        return false;
     }
-    return true;
+    return n.Steps >= 0;
   }
   const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
   const double sweep = Turn(-dir * (std::atan2(to.Y - centre.Y, to.X - centre.X) - start));
-  const int steps = static_cast<int>(std::ceil(sweep * rho / kBandSampleMm));
-  for (int k = 0; k <= steps; ++k) {
-    const double a = start - dir * sweep * (steps == 0 ? 0 : static_cast<double>(k) / steps);
-    if (!InBand(contour, d, {centre.X + rho * std::cos(a), centre.Y + rho * std::sin(a)}, near)) return false;
+  const Samples n = SamplesOf(sweep * rho, d);
+  for (int k = 0; k <= n.Steps; ++k) {
+    const double a = start - dir * sweep * (n.Steps == 0 ? 0 : static_cast<double>(k) / n.Steps);
+    if (!WithinOfContour(contour, n.Limit, {centre.X + rho * std::cos(a), centre.Y + rho * std::sin(a)}, near))
+      return false;
   }
-  return true;
+  return n.Steps >= 0;
 }
 
 }  // namespace fieldray::toolpath

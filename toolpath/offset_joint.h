@@ -18,6 +18,9 @@ inline constexpr double kBandMm = 1.0;
 // narrowed by the most a point between two of them may lie farther out.
 inline constexpr double kBandSampleMm = 0.2;
 inline constexpr double kBandCheckMarginMm = 0.15;
+// At most this many points are checked along one piece of a copy: pieces
+// up to 10 m long at kBandSampleMm, longer ones in a band narrowed to match.
+inline constexpr double kMostBandSamples = 50000;
 
 // A joint whose turn has a cosine below this turns back (about 172 degrees).
 inline constexpr double kReversalCosine = -0.99;

@@ -45,3 +45,14 @@ TEST(OffsetBand, PointsAndPiecesOfACopy) {
   EXPECT_TRUE(PieceInBand(corner, 3.5, {5, -4}, {-4, 5}, 1, {5, 5}, 9));
   EXPECT_FALSE(PieceInBand(corner, 3.5, {5, -4}, {-4, 5}, -1, {5, 5}, 9));
 }
+
+// Pieces of any length are checked in a bounded number of points: one
+// 10 m long along its element keeps in, one 100 km long is checked in a
+// band narrowed to match, and one of no finite length is out.
+TEST(OffsetBand, LongPiecesAreCheckedInBoundedSteps) {
+  const std::vector<ProgrammedElement> edge{{{0, 0}, {1e5, 0}, {}, 0}};
+  EXPECT_TRUE(PieceInBand(edge, 2, {0, 2}, {1e4, 2}, 0, {}, 0));
+  EXPECT_TRUE(PieceInBand(edge, 2, {0, 0.5}, {1e5, 0.5}, 0, {}, 0));
+  EXPECT_FALSE(PieceInBand(edge, 2, {0, 2}, {1e5, 2}, 0, {}, 0));
+  EXPECT_FALSE(PieceInBand(edge, 2, {0, 2}, {HUGE_VAL, 2}, 0, {}, 0));
+}
