@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,37 @@ Formats ReadFormats() {
   return formats;
 }
 
+// The size of one format's data from the format records alone, seeking past
+// the data of the others.
+std::optional<std::uintmax_t> FormatSize(unsigned wanted) {
+  const auto fault = [] {
+    Damaged();
+    return std::nullopt;
+  };
+  damaged = false;
+  std::error_code ec;
+  if (fs::is_directory(DataPath(), ec)) return fault();
+  std::ifstream in(DataPath(), std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const auto length = static_cast<unsigned long long>(std::max<std::streamoff>(in.tellg(), 0));
+  if (length == 0) return std::nullopt;
+  in.seekg(0);
+  std::string line;
+  if (!std::getline(in, line) || line + '\n' != kHeader) return fault();
+  while (std::getline(in, line)) {
+    unsigned format = 0;
+    unsigned long long size = 0;
+    const auto at = static_cast<unsigned long long>(in.tellg());
+    if (in.eof() || std::sscanf(line.c_str(), "%u %llu", &format, &size) != 2 || size > length - at)
+      return fault();
+    if (format == wanted) return size;
+    in.seekg(static_cast<std::streamoff>(size), std::ios::cur);
+    if (at + size == length) break;
+  }
+  return std::nullopt;
+}
+
 bool WriteFormats(const Formats& formats) {
   const fs::path target = DataPath();
   std::string bytes = kHeader;
@@ -176,6 +208,12 @@ std::optional<std::string> GetClipboardData(unsigned format) {
   auto it = formats.find(format);
   if (it == formats.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<std::uintmax_t> GetClipboardDataSize(unsigned format) {
+  std::lock_guard lock(clipMutex);
+  if (heldFd < 0) return std::nullopt;
+  return FormatSize(format);
 }
 
 bool IsClipboardFormatAvailable(unsigned format) {
