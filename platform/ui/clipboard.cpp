@@ -70,6 +70,11 @@ Formats Damaged() {
   return {};
 }
 
+// A format record's head line, "FORMAT SIZE", read within the line.
+bool RecordHead(const std::string& line, unsigned& format, unsigned long long& size) {
+  return std::sscanf(line.c_str(), "%u %llu", &format, &size) == 2;
+}
+
 // Reads every format; a damaged file reads as empty and is reported.
 Formats ReadFormats() {
   Formats formats;
@@ -89,7 +94,7 @@ Formats ReadFormats() {
     std::size_t eol = data.find('\n', pos);
     unsigned format = 0;
     unsigned long long size = 0;
-    if (eol == std::string::npos || std::sscanf(data.c_str() + pos, "%u %llu", &format, &size) != 2 ||
+    if (eol == std::string::npos || !RecordHead(data.substr(pos, eol - pos), format, size) ||
         size > data.size() - eol - 1) {
       ok = false;
       break;
@@ -102,7 +107,8 @@ Formats ReadFormats() {
 }
 
 // The size of one format's data from the format records alone, seeking past
-// the data of the others.
+// every record's data; the last record of the format counts, and damage is
+// found, as ReadFormats finds them.
 std::optional<std::uintmax_t> FormatSize(unsigned wanted) {
   const auto fault = [] {
     Damaged();
@@ -118,18 +124,18 @@ std::optional<std::uintmax_t> FormatSize(unsigned wanted) {
   if (length == 0) return std::nullopt;
   in.seekg(0);
   std::string line;
-  if (!std::getline(in, line) || line + '\n' != kHeader) return fault();
+  if (!std::getline(in, line) || in.eof() || line + '\n' != kHeader) return fault();
+  std::optional<std::uintmax_t> found;
   while (std::getline(in, line)) {
     unsigned format = 0;
     unsigned long long size = 0;
+    if (in.eof() || !RecordHead(line, format, size)) return fault();
     const auto at = static_cast<unsigned long long>(in.tellg());
-    if (in.eof() || std::sscanf(line.c_str(), "%u %llu", &format, &size) != 2 || size > length - at)
-      return fault();
-    if (format == wanted) return size;
+    if (size > length - at) return fault();
+    if (format == wanted) found = size;
     in.seekg(static_cast<std::streamoff>(size), std::ios::cur);
-    if (at + size == length) break;
   }
-  return std::nullopt;
+  return found;
 }
 
 bool WriteFormats(const Formats& formats) {
