@@ -9,6 +9,7 @@
 
 #include "dxf/reader/tests/drawing_text.h"
 #include "dxf_road.h"
+#include "engine/pick_message.h"
 #include "test_support.h"
 #include "winplat/controls/geometry.h"
 
@@ -117,6 +118,31 @@ TEST_F(DxfRoad, TheLabelShowsTheNotesOfALongJobName) {
   msg.SetCaption("Ready");
   EXPECT_EQ(msg.ShownText(), "Ready");
   fs::remove(Jobs() / name);
+}
+
+// A misread word long enough to fill the line gives way to a full disk: its
+// note is cut, keeping its line, and the frames' failure is said whole.
+TEST_F(DxfRoad, ALongMisreadWordGivesWayToAFullDisk) {
+  const std::string word = "X1" + std::string(400, 'q');
+  testsupport::WriteFile(Jobs() / "LONGWORD.NC", "G0 X0 Y0\nG1 X50 Y0\nG1 " + word + " Y50\n");
+  Program p;
+  p.forms.Main.OnOff.SetValue(1);
+  const fs::path shown = testsupport::Root() / "long-word-msg.txt";
+  fs::remove(shown);
+  EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
+    const bool picked = p.Pick("LONGWORD.NC");
+    testsupport::WriteFile(shown, p.forms.Main.Msg.Caption());
+    return picked;
+  }));
+  const std::string msg = testsupport::ReadFile(shown);
+  const std::string note = "C:\\Fieldray\\Jobs\\LONGWORD.NC; 1 problem(s) in LONGWORD.NC: line 3: X1qqq";
+  const std::string failure = "; Frame 1 not written (152 points): Disk is full. File will not be saved.; "
+                              "Caption font C:\\Fieldray\\stick.vxf could not be loaded";
+  EXPECT_EQ(msg.rfind(note, 0), 0u) << msg;
+  ASSERT_GE(msg.size(), failure.size());
+  EXPECT_EQ(msg.substr(msg.size() - failure.size() - 3), "..." + failure) << msg;
+  EXPECT_LE(msg.size(), engine::MaxPickLine);
+  fs::remove(Jobs() / "LONGWORD.NC");
 }
 
 // Drawings and programs nobody here wrote, each picked end to end.
