@@ -435,7 +435,7 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     if (engine.Builders.DensifyFramePoints) engine.Builders.DensifyFramePoints(engine);
     PlaceDrawing(engine, oneQuadrant);
     // What the field's range holds at its edge is named; the frame is written as built.
-    const WorkingWindow window = oneQuadrant ? FieldWorkingWindow(s, field) : CentredWindow(s);
+    const WorkingWindow window = oneQuadrant ? FieldWorkingWindow(s, field, false) : CentredWindow(s);
     if (const std::string note = FieldOverflowNote(s.FrameBuffer, window, field); !note.empty())
       SetPickPart(engine, PickPart::FieldOverflow, note);
     std::int32_t frame = DxfFrameNumber;

@@ -24,13 +24,13 @@ std::int32_t ScaleBound(std::int64_t v) {
 
 bool FieldInverted(std::int16_t field) { return IsField(field) && field % 2 == 0; }
 
-WorkingWindow FieldWorkingWindow(const ProgramState& state, const std::int16_t field) {
+WorkingWindow FieldWorkingWindow(const ProgramState& state, const std::int16_t field, const bool inverted) {
   std::int64_t sx = 0, sy = 0;
   if (IsField(field)) {
     sx = state.FieldCalibration[field].XScale;
     sy = state.FieldCalibration[field].YScale;
   }
-  if (state.InversionState == BoolTrue) return {ScaleBound(-2 * sx), 200, ScaleBound(-sy), ScaleBound(sy)};
+  if (inverted) return {ScaleBound(-2 * sx), 200, ScaleBound(-sy), ScaleBound(sy)};
   return {-200, ScaleBound(2 * sx), ScaleBound(-sy), ScaleBound(sy)};
 }
 
@@ -64,7 +64,7 @@ void ApplyFieldScale(Engine& engine, const std::int16_t field) {
     sx = engine.State.FieldCalibration[field].XScale;
     sy = engine.State.FieldCalibration[field].YScale;
   }
-  const WorkingWindow w = FieldWorkingWindow(engine.State, field);
+  const WorkingWindow w = FieldWorkingWindow(engine.State, field, engine.State.InversionState == BoolTrue);
   engine.Vx.SetWorkingScale(w.Left, w.Right, w.Bottom, w.Top, 0, 0);
   engine.Console.SetLblXAdj(winplat::CStr(static_cast<std::int32_t>(sx)));
   engine.Console.SetLblYAdj(winplat::CStr(static_cast<std::int32_t>(sy)));

@@ -26,9 +26,11 @@ struct WorkingWindow {
            y <= std::max(Bottom, Top);
   }
 };
-// The field's window: X -200..2 XScale (-2 XScale..200 while the output is
-// inverted), Y -YScale..YScale; all zero for no field.
-WorkingWindow FieldWorkingWindow(const ProgramState& state, std::int16_t field);
+// The field's window: X -200..2 XScale (-2 XScale..200 for inverted output),
+// Y -YScale..YScale; the margin alone for no field. A job's own frames are
+// never inverted (the display frame and its window are, together), so they
+// are held against the window not inverted.
+WorkingWindow FieldWorkingWindow(const ProgramState& state, std::int16_t field, bool inverted);
 
 // The note on a part some points of which lie outside `window`, the window
 // of `field` (element 0 of `points` is not a point): "404 x 1400 mm is larger

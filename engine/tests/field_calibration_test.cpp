@@ -96,22 +96,21 @@ TEST(FieldOverflowNote, CountsThePointsOutsideTheFieldsWindow) {
     const char* name;
     std::vector<PointStruct> points;
     std::int16_t field;
-    std::int16_t inversion;
+    bool inverted;  // the window of inverted output (the display frame's, mirrored with it)
     const char* note;
   } cases[] = {
-      {"inside, edges included", points({{-200, -3000}, {6000, 3000}}), 1, 0, ""},
-      {"the tall plate", points({{50, -50}, {2050, -50}, {2050, -7050}, {50, -7050}}), 1, 0,
+      {"inside, edges included", points({{-200, -3000}, {6000, 3000}}), 1, false, ""},
+      {"the tall plate", points({{50, -50}, {2050, -50}, {2050, -7050}, {50, -7050}}), 1, false,
        "400 x 1400 mm is larger than field S: 2 point(s) held at its edge"},
-      {"past the far side", points({{6001, 0}, {0, 0}}), 1, 0, "1200 x 0 mm is larger than field S: 1 point(s) held at its edge"},
-      {"inverted: the near side is the margin", points({{6000, 0}, {-6000, 0}}), 2, -1,
+      {"past the far side", points({{6001, 0}, {0, 0}}), 1, false, "1200 x 0 mm is larger than field S: 1 point(s) held at its edge"},
+      {"inverted: the far side is the margin", points({{6000, 0}, {-6000, 0}}), 2, true,
        "2400 x 0 mm is larger than field A: 1 point(s) held at its edge"},
-      {"no field says nothing", points({{90000, 0}}), 0, 0, ""},
-      {"no points", points({}), 1, 0, ""},
+      {"no field says nothing", points({{90000, 0}}), 0, false, ""},
+      {"no points", points({}), 1, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    rig.state.InversionState = c.inversion;
-    EXPECT_EQ(FieldOverflowNote(c.points, FieldWorkingWindow(rig.state, c.field), c.field), c.note);
+    EXPECT_EQ(FieldOverflowNote(c.points, FieldWorkingWindow(rig.state, c.field, c.inverted), c.field), c.note);
   }
 }
 

@@ -94,6 +94,25 @@ TEST_F(DxfRoad, APickNamesWhatItCouldNotTakeAsWritten) {
     EXPECT_EQ(PickedMsg(p, c.name), c.msg);
     fs::remove(Jobs() / c.name);
   }
+  // On field A, seen mirrored, a part within the field is within it all the
+  // same; one past its far side is named.
+  p.forms.Main.OptFld(2).SetValue(true);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* msg;
+  } mirrored[] = {
+      {"INSIDE.DXF", Drawing("", Rectangle(10, 10, 200, 200)), "C:\\Fieldray\\Jobs\\INSIDE.DXF"},
+      {"INSIDE.NC", "G0 X10 Y10\nG1 X200 Y10\nG1 X200 Y200\n", "C:\\Fieldray\\Jobs\\INSIDE.NC"},
+      {"WIDE.NC", "G0 X10 Y10\nG1 X1500 Y10\n",
+       "C:\\Fieldray\\Jobs\\WIDE.NC; 1490 x 20 mm is larger than field A: 24 point(s) held at its edge"},
+  };
+  for (const auto& c : mirrored) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFile(Jobs() / c.name, c.text);
+    EXPECT_EQ(PickedMsg(p, c.name), c.msg);
+    fs::remove(Jobs() / c.name);
+  }
 }
 
 // A name of 40 characters with a bad value: Msg keeps the whole line, the
