@@ -76,8 +76,10 @@ std::string WholeLine(const ProgramState::PickMessage& pick) {
 std::size_t NoteKept(const std::string& note) {
   constexpr std::size_t kMost = 60, kLeast = 24;
   std::size_t kept = kLeast;
-  if (const std::size_t open = note.find('\''); open != std::string::npos && note.find('\'', open + 1) != std::string::npos)
-    kept = note.find('\'', open + 1) + 1;
+  const std::size_t open = note.find('\'');
+  const std::size_t close = open == std::string::npos ? open : note.find('\'', open + 1);
+  if (close != std::string::npos)
+    kept = close + 1;
   else if (const std::size_t line = note.find("line "); line != std::string::npos) {
     const std::size_t word = note.find(": ", line);
     if (word != std::string::npos) kept = std::min(note.find(' ', word + 2), note.size());

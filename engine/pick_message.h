@@ -49,7 +49,8 @@ class PickScope {
 void SetPickHead(Engine& engine, const std::string& head);
 
 // One part of the line: the reader's reason, the read notes, the switch
-// hint, the part larger than its field; or why the frames could not be built, joined to the frame failures.
+// hint, the part larger than its field; or why the frames could not be
+// built, joined to the frame failures.
 enum class PickPart { Reason, ReadNotes, SwitchHint, FramesNotBuilt, FieldOverflow };
 void SetPickPart(Engine& engine, PickPart part, const std::string& text);
 
