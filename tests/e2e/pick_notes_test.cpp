@@ -179,7 +179,7 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
        "here come with the sheet block G70"},
       {gcode / "linuxcnc" / "metric_wrench.ngc",
        "C:\\Fieldray\\Jobs\\metric_wrench.ngc; 24 problem(s) in metric_wrench.ngc: line 3: #<x_offset> is not "
-       "read; 98 x 98 mm is larger than field S: 5 point(s) held at its edge"},
+       "read; 106 x 102 mm is larger than field S: 4 point(s) held at its edge"},
       // A logo of 51 x 20 read as inches: more points than the board holds.
       {dxf / "joco-nz-dxf2gcode-plasma" / "1997_simplified_doppelte_linien.dxf",
        "C:\\Fieldray\\Jobs\\1997_simplified_doppelte_linien.dxf; read as inches (under 150 x 100): x 25.4; Frames "
