@@ -58,6 +58,19 @@ struct Program {
 
   Program() { program.Start(); }
 
+  // Msg's whole text after picking `name` in a child process that may write no
+  // file past 2 KB, as on a full disk ("" when the pick failed there).
+  std::string PickOnAFullDisk(const std::string& name) {
+    const fs::path shown = testsupport::Root() / "full-disk-msg.txt";
+    fs::remove(shown);
+    EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
+      const bool picked = Pick(name);
+      testsupport::WriteFile(shown, forms.Main.Msg.Caption());
+      return picked;
+    })) << name;
+    return testsupport::ReadFile(shown);
+  }
+
   // The operator clicks the file's entry in the job list.
   bool Pick(const std::string& name) {
     auto& list = forms.Main.File1;

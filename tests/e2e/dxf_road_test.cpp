@@ -202,14 +202,7 @@ TEST_F(DxfRoad, AFullDiskPickKeepsTheFramesFailureInMsg) {
   Program p;
   p.forms.Main.OnOff.SetValue(1);
   ASSERT_EQ(p.forms.Main.TdTxt.Text(), "2");
-  const fs::path shown = testsupport::Root() / "full-disk-msg.txt";
-  fs::remove(shown);
-  EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
-    const bool picked = p.Pick("PLATE.DXF");
-    testsupport::WriteFile(shown, p.forms.Main.Msg.Caption());
-    return picked;
-  }));
-  EXPECT_EQ(testsupport::ReadFile(shown),
+  EXPECT_EQ(p.PickOnAFullDisk("PLATE.DXF"),
             "C:\\Fieldray\\Jobs\\PLATE.DXF; Frames 1 (234 points), 2 (234), 4 (234), 5 (234), 14 (317) not "
             "written: Disk is full. File will not be saved.; Caption font C:\\Fieldray\\stick.vxf could not be "
             "loaded");
@@ -262,14 +255,7 @@ TEST_F(DxfRoad, APickSaysEverythingItFoundInOneLine) {
     p.forms.Main.OnOff.SetValue(1);
     std::string msg;
     if (c.fullDisk) {
-      const fs::path shown = testsupport::Root() / "full-disk-msg.txt";
-      fs::remove(shown);
-      EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
-        const bool picked = p.Pick(c.name);
-        testsupport::WriteFile(shown, p.forms.Main.Msg.Caption());
-        return picked;
-      }));
-      msg = testsupport::ReadFile(shown);
+      msg = p.PickOnAFullDisk(c.name);
     } else {
       ASSERT_TRUE(p.Pick(c.name));
       msg = p.forms.Main.Msg.Caption();

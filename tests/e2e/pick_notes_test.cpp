@@ -146,14 +146,7 @@ TEST_F(DxfRoad, ALongMisreadWordGivesWayToAFullDisk) {
   testsupport::WriteFile(Jobs() / "LONGWORD.NC", "G0 X0 Y0\nG1 X50 Y0\nG1 " + word + " Y50\n");
   Program p;
   p.forms.Main.OnOff.SetValue(1);
-  const fs::path shown = testsupport::Root() / "long-word-msg.txt";
-  fs::remove(shown);
-  EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
-    const bool picked = p.Pick("LONGWORD.NC");
-    testsupport::WriteFile(shown, p.forms.Main.Msg.Caption());
-    return picked;
-  }));
-  const std::string msg = testsupport::ReadFile(shown);
+  const std::string msg = p.PickOnAFullDisk("LONGWORD.NC");
   const std::string note = "C:\\Fieldray\\Jobs\\LONGWORD.NC; 1 problem(s) in LONGWORD.NC: line 3: X1qqq";
   const std::string failure = "; Frame 1 not written (152 points): Disk is full. File will not be saved.; "
                               "Caption font C:\\Fieldray\\stick.vxf could not be loaded";
