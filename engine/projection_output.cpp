@@ -8,6 +8,7 @@
 #include "engine/caption_text.h"
 #include "engine/field_calibration.h"
 #include "engine/geo_correction.h"
+#include "engine/pick_message.h"
 #include "engine/point_list.h"
 #include "engine/status_reporter.h"
 #include "job/grid_cells.h"
@@ -212,6 +213,8 @@ void CaptionWait(Engine& engine) {
   if (t > 30) t = 30;
   if (t == 0) return;
   engine.Console.SetCheckState(OutputCheck::CapBtn, 1);
+  // A job picked while the caption shows is a pick of its own.
+  PickPause pause(engine);
   Delay(t);
   engine.Console.SetCheckState(OutputCheck::CapBtn, 0);
 }
