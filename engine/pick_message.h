@@ -28,7 +28,7 @@ bool PickSuperseded(const Engine& engine);
 
 // A pick or load from here to the end of the scope: a new line headed
 // `head`. Within a running pick (a load the open calls) it changes nothing;
-// a pick made while an earlier one waits (PickPause) starts its own line,
+// a pick made while an earlier one waits (PickPause, Delay) starts its own line,
 // and the earlier one writes nothing more to it.
 class PickScope {
  public:
