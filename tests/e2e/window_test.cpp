@@ -30,6 +30,7 @@
 #include "winplat/components/grid.h"
 #include "winplat/controls/geometry.h"
 #include "winplat/controls/lists.h"
+#include "winplat/hw/projection.h"
 #include "winplat/picture.h"
 
 // Types only: the X library is loaded at run time, as the program loads its display library.
@@ -680,12 +681,19 @@ TEST_F(Windows, TheStatusLineNamesTheJobPickedLastWhileTheFirstShowsItsCaption) 
   ASSERT_GT(testsupport::LitProjectionPixels(out_ / "picks-plate.png"), 200);
   program.Send("pick Main.File1 \"FRAME.NC\"\nreplace Main.TdTxt \"8\"\n");
   Settle(program, root, "picks-frame");
-  ASSERT_NE(projection("picks-frame").pixels, plate.pixels);
+  const winplat::Picture frame = projection("picks-frame");
+  ASSERT_NE(frame.pixels, plate.pixels);
 
   fieldray::console::MainForm& layout = MainLayout();
   const winplat::controls::ListGeometry rows = winplat::controls::ListLayout(
       PlaceOf(layout.File1), winplat::controls::TextHeightPx(layout.File1.FontSize()), 4, 0);
   ClickIn(mainWindow, rows.EntryBox(0));  // FLANGE.DXF
+  // The second click goes in once FLANGE.DXF shows its caption (its drawing
+  // read, its frames dropped meanwhile), 0.3 s on.
+  EXPECT_TRUE(Eventually([&] {
+    const winplat::Picture now = projection("picks-caption");
+    return now.pixels != frame.pixels && testsupport::PixelsWhere(now, winplat::hw::LitProjectionPixel).count > 0;
+  })) << "FLANGE.DXF shows no caption";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ClickIn(mainWindow, rows.EntryBox(2));  // PLATE.DXF
   // PLATE.DXF is projected once the first pick's caption time is over.
