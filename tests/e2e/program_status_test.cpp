@@ -163,6 +163,8 @@ TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
       {{"fieldray-clip", "--get", "x"}, 2, "fieldray-clip: surplus word x\n", true},
       {{"fieldray-clip", "--clear", "extra"}, 2, "fieldray-clip: surplus word extra\n", true},
       {{"fieldray-clip", "-", "extra"}, 2, "fieldray-clip: surplus word extra\n", true},
+      {{"fieldray-clip", "--force", "-", "extra"}, 2, "fieldray-clip: surplus word extra\n", true},
+      {{"fieldray-clip", "--force", "--clear"}, 2, "fieldray-clip: unknown option --clear\n", true},
       {{"fieldray-clip", "--help", "x"}, 2, "fieldray-clip: surplus word x\n", true},
   };
   const fs::path log = testsupport::Root() / "runs" / "arguments.log";
