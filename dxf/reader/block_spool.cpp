@@ -11,6 +11,7 @@
 
 #include "dxf_output.h"
 #include "winplat/folders.h"
+#include "winplat/paths.h"
 
 namespace kelvane {
 
@@ -334,7 +335,7 @@ bool LastInsertPlaced(DXF& dxf) { return dxf.reader.BlockFiles && dxf.reader.Blo
 
 void RemoveBlockLeftovers(const std::string& tempFolder) {
   std::vector<std::string> folders = {winplat::TempFolder(), "C:\\"};
-  if (!tempFolder.empty()) {
+  if (!tempFolder.empty() && !winplat::NamesHostFile(tempFolder)) {
     std::string own = tempFolder;
     if (own.back() == '\\' && own.size() > 3) own.pop_back();
     bool known = false;
