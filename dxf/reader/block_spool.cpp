@@ -11,6 +11,7 @@
 
 #include "dxf_output.h"
 #include "winplat/folders.h"
+#include "winplat/memory_room.h"
 
 namespace kelvane {
 

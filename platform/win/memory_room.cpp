@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "winplat/files.h"
+#include "winplat/memory_room.h"
 
 namespace fs = std::filesystem;
 
