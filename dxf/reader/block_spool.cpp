@@ -184,7 +184,7 @@ bool BlockSpool::MoveToDisk(const std::string& appending) {
 }
 
 bool BlockSpool::AppendOnDisk(std::int32_t row, const char* bytes, std::size_t count) {
-  const std::string& file = blocks.at(static_cast<std::size_t>(row - 1)).file;
+  const std::string& file = Block(row).file;
   if (appendRow_ != row || !appendFile_.IsOpen()) {
     appendFile_ = held_.OpenForAppending(NameInFolder(file));
     appendRow_ = row;
@@ -201,7 +201,7 @@ bool BlockSpool::AppendOnDisk(std::int32_t row, const char* bytes, std::size_t c
 bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) noexcept {
   if (failed_) return false;
   try {
-    const std::string& file = blocks.at(static_cast<std::size_t>(row - 1)).file;
+    const std::string& file = Block(row).file;
     if (!onDisk_) {
       if (memoryBytes_ + count <= allowance_) {
         try {
@@ -223,9 +223,26 @@ bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) 
   }
 }
 
+std::int32_t BlockSpool::AddBlock(SpooledBlock block) {
+  blocks_.push_back(std::move(block));
+  const auto row = static_cast<std::int32_t>(blocks_.size());
+  try {
+    firstRowByName_.try_emplace(blocks_.back().name, row);  // a name defined again keeps its first row
+  } catch (...) {
+    blocks_.pop_back();
+    throw;
+  }
+  return row;
+}
+
+std::int32_t BlockSpool::FindBlock(const std::string& name) const {
+  const auto it = firstRowByName_.find(name);
+  return it == firstRowByName_.end() ? 0 : it->second;
+}
+
 std::string BlockSpool::Read(std::int32_t row) {
   ThrowIfNotStored();
-  const std::string& file = blocks.at(static_cast<std::size_t>(row - 1)).file;
+  const std::string& file = Block(row).file;
   std::string text;
   if (!onDisk_) {
     try {
@@ -254,7 +271,7 @@ std::unique_ptr<std::ofstream> BlockSpool::OpenForAppend(std::int32_t row) {
     // No memory for the stream's buffer: the files in memory go to disk,
     // which frees theirs, and the stream is tried once more.
     if (onDisk_) throw;
-    if (!MoveToDisk(blocks.at(static_cast<std::size_t>(row - 1)).file)) ThrowIfNotStored();
+    if (!MoveToDisk(Block(row).file)) ThrowIfNotStored();
   }
   return std::make_unique<BlockFileStream>(shared_from_this(), row);
 }
@@ -280,7 +297,8 @@ void BlockSpool::Clear() noexcept {
   failed_ = failedForMemory_ = false;
   failedFile_.clear();
   failedError_ = 0;
-  blocks.clear();
+  blocks_.clear();
+  firstRowByName_.clear();
   deferred.clear();
   deferredDone = 0;
   lastInsertPlaced = false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "../control/dxf_control.h"
@@ -101,7 +102,14 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
   static std::uint64_t MemoryAllowance();
   static void SetMemoryAllowance(std::int64_t bytes);
 
-  std::vector<SpooledBlock> blocks;      // by block row - 1
+  // Block definitions by row (1 on); a new one becomes the last row.
+  std::int32_t AddBlock(SpooledBlock block);
+  std::int32_t BlockCount() const { return static_cast<std::int32_t>(blocks_.size()); }
+  SpooledBlock& Block(std::int32_t row) { return blocks_.at(static_cast<std::size_t>(row - 1)); }
+  // The first block row of that name, compared exactly (case and blanks
+  // count); 0 when no block has it.
+  std::int32_t FindBlock(const std::string& name) const;
+
   std::vector<SpooledDeferred> deferred; // by deferred row - 1
   std::int32_t deferredDone = 0;
   bool lastInsertPlaced = false;
@@ -118,6 +126,9 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
   bool Fail(const std::string& file, std::uint32_t error) noexcept;
   bool FailForMemory() noexcept;
 
+  std::vector<SpooledBlock> blocks_;  // by block row - 1
+  // The first row of each name, kept with every block added.
+  std::unordered_map<std::string, std::int32_t> firstRowByName_;
   std::string folder_;  // Windows path of the private folder, with its separator
   bool onDisk_ = false;
   winplat::HeldFolder held_;  // the folder on disk, once made
