@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 #include "winplat/memory_room.h"
 
@@ -43,40 +45,15 @@ std::uint64_t ReadSystemNumber(const fs::path& file, bool* unlimited) {
   return value;
 }
 
-// The memory limit of this process's control group and of the groups above
-// it, the smallest of them (version 2 "memory.max", version 1
-// "memory.limit_in_bytes"); UINT64_MAX when none is set.
-std::uint64_t ControlGroupMemoryLimit() {
-  const std::uint64_t machine = MachineMemoryBytes();
-  std::uint64_t limit = UINT64_MAX;
-  std::ifstream groups("/proc/self/cgroup");
-  std::string line;
-  while (std::getline(groups, line)) {
-    // "HIERARCHY:CONTROLLERS:PATH"; version 2 lists no controllers.
-    const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
-    fs::path base;
-    const char* name = nullptr;
-    if (controllers == ",,") {
-      base = "/sys/fs/cgroup";
-      name = "memory.max";
-    } else if (controllers.find(",memory,") != std::string::npos) {
-      base = "/sys/fs/cgroup/memory";
-      name = "memory.limit_in_bytes";
-    } else {
-      continue;
-    }
-    for (fs::path group = fs::path(line.substr(second + 1)).relative_path();; group = group.parent_path()) {
-      bool unlimited = false;
-      const std::uint64_t value = ReadSystemNumber(base / group / name, &unlimited);
-      // Version 1 writes "no limit" as a huge number.
-      if (!unlimited && value > 0 && (machine == 0 || value < machine)) limit = std::min(limit, value);
-      if (group.empty()) break;
-    }
-  }
-  return limit;
+// The value of `key` in a file of "key value" lines (memory.stat); 0 when
+// the key or the file is missing.
+std::uint64_t ReadStatValue(const fs::path& file, std::string_view key) {
+  std::ifstream in(file);
+  std::string name;
+  std::uint64_t value = 0;
+  while (in >> name >> value)
+    if (name == key) return value;
+  return 0;
 }
 
 // Bytes of address space the process has mapped.
@@ -90,6 +67,47 @@ std::uint64_t AddressSpaceInUse() {
 
 }  // namespace
 
+std::uint64_t ControlGroupMemoryRoom(const fs::path& groupList, const fs::path& mount, std::uint64_t machine) {
+  std::uint64_t room = UINT64_MAX;
+  std::ifstream groups(groupList);
+  std::string line;
+  while (std::getline(groups, line)) {
+    // "HIERARCHY:CONTROLLERS:PATH"; version 2 lists no controllers.
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
+    fs::path base;
+    const char* limitFile = nullptr;
+    const char* anonKey = nullptr;  // its anonymous memory in memory.stat, the group's and those below it
+    std::error_code ec;
+    if (controllers == ",,") {
+      // Beside version 1 hierarchies, version 2 has a folder of its own.
+      base = fs::exists(mount / "cgroup.controllers", ec) ? mount : mount / "unified";
+      limitFile = "memory.max";
+      anonKey = "anon";
+    } else if (controllers.find(",memory,") != std::string::npos) {
+      base = mount / "memory";
+      limitFile = "memory.limit_in_bytes";
+      anonKey = "total_rss";
+    } else {
+      continue;
+    }
+    for (fs::path group = fs::path(line.substr(second + 1)).relative_path();; group = group.parent_path()) {
+      bool unlimited = false;
+      const std::uint64_t limit = ReadSystemNumber(base / group / limitFile, &unlimited);
+      // Version 1 writes "no limit" as a huge number.
+      if (!unlimited && limit > 0 && (machine == 0 || limit < machine)) {
+        // Page cache is given back under pressure; anonymous memory is not.
+        const std::uint64_t anon = ReadStatValue(base / group / "memory.stat", anonKey);
+        room = std::min(room, limit > anon ? limit - anon : 0);
+      }
+      if (group.empty()) break;
+    }
+  }
+  return room;
+}
+
 std::uint64_t ProcessMemoryRoomBytes() {
   std::uint64_t room = UINT64_MAX;
   rlimit space{};
@@ -97,7 +115,7 @@ std::uint64_t ProcessMemoryRoomBytes() {
     const std::uint64_t used = AddressSpaceInUse();
     room = space.rlim_cur > used ? space.rlim_cur - used : 0;
   }
-  return std::min(room, ControlGroupMemoryLimit());
+  return std::min(room, ControlGroupMemoryRoom("/proc/self/cgroup", "/sys/fs/cgroup", MachineMemoryBytes()));
 }
 
 }  // namespace winplat
