@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <random>
@@ -48,6 +50,11 @@ void NameBadAllowance(const char* text, std::uint64_t used) {
   named = text;
   std::fprintf(stderr, "FIELDRAY_BLOCK_MEMORY=%s is not a number of bytes; using %llu\n", text,
                static_cast<unsigned long long>(used));
+}
+
+// A folder for block files that cannot be made: its name and the system's reason.
+winplat::FileError FolderError(const std::string& folder, int why) {
+  return winplat::FileError(why == EACCES || why == EPERM ? 70 : 75, folder + ": " + std::strerror(why));
 }
 
 // A name for a private folder nobody can guess.
@@ -101,7 +108,11 @@ std::string BlockSpool::CreateFile(const std::string& tempFolder, std::int32_t c
     for (int attempt = 0; attempt < 20 && folder_.empty(); ++attempt) {
       const std::string folder = tempFolder + RandomFolderName(random);
       if (allowance_ == 0) {
-        if (!held_.Create(folder)) continue;
+        if (!held_.Create(folder)) {
+          const int why = errno;
+          if (why != EEXIST) throw FolderError(folder, why);
+          continue;  // taken: another name
+        }
         onDisk_ = true;
       } else if (winplat::FolderExists(folder) || winplat::Exist(folder)) {
         continue;
@@ -121,7 +132,7 @@ std::string BlockSpool::CreateFile(const std::string& tempFolder, std::int32_t c
       created = true;
     } catch (const std::bad_alloc&) {
       // No memory for it: this read's files go to disk, as past the allowance.
-      if (!MoveToDisk(file)) ThrowIfNotStored();
+      if (!MoveToDisk()) ThrowIfNotStored();
     }
   }
   // Created exclusively, by its name in the read's own folder: an existing
@@ -157,17 +168,26 @@ bool BlockSpool::FailForMemory() noexcept {
 void BlockSpool::ThrowIfNotStored() const {
   if (!failed_) return;
   if (failedForMemory_) throw std::bad_alloc();
+  if (failedFolderErrno_ != 0) throw FolderError(failedFile_, failedFolderErrno_);
   throw OutputFileError(failedError_, failedFile_);
 }
 
-bool BlockSpool::MoveToDisk(const std::string& appending) {
+bool BlockSpool::MoveToDisk() {
   reserve_.reset();
   const std::string folder = folder_.substr(0, folder_.size() - 1);
   // Another process's sweep may take the new folder before this read holds
   // it; the name is then free again a moment later.
   bool held = false;
-  for (int attempt = 0; attempt < 20 && !held; ++attempt) held = held_.Create(folder);
-  if (!held) return Fail(appending, winplat::ERROR_ACCESS_DENIED);
+  int why = EEXIST;
+  for (int attempt = 0; attempt < 20 && !held && why == EEXIST; ++attempt) {
+    held = held_.Create(folder);
+    if (!held) why = errno;
+  }
+  if (!held) {
+    if (failed_) return false;
+    failedFolderErrno_ = why;
+    return Fail(folder, winplat::ERROR_ACCESS_DENIED);
+  }
   // Each file's bytes leave memory as they go, so the move needs no more memory than one file had.
   std::string bytes;
   for (const std::string& file : files_) {
@@ -213,7 +233,7 @@ bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) 
         }
       }
       // This read's files, and the rest of it, go on disk.
-      if (!MoveToDisk(file)) return false;
+      if (!MoveToDisk()) return false;
     }
     return AppendOnDisk(row, bytes, count);
   } catch (const std::bad_alloc&) {
@@ -250,7 +270,7 @@ std::string BlockSpool::Read(std::int32_t row) {
       return text;
     } catch (const std::bad_alloc&) {
       // No memory for a copy: the files go to disk, which frees theirs.
-      if (!MoveToDisk(file)) ThrowIfNotStored();
+      if (!MoveToDisk()) ThrowIfNotStored();
     }
   }
   winplat::File in = held_.OpenForReading(NameInFolder(file));
@@ -271,7 +291,7 @@ std::unique_ptr<std::ofstream> BlockSpool::OpenForAppend(std::int32_t row) {
     // No memory for the stream's buffer: the files in memory go to disk,
     // which frees theirs, and the stream is tried once more.
     if (onDisk_) throw;
-    if (!MoveToDisk(Block(row).file)) ThrowIfNotStored();
+    if (!MoveToDisk()) ThrowIfNotStored();
   }
   return std::make_unique<BlockFileStream>(shared_from_this(), row);
 }
@@ -297,6 +317,7 @@ void BlockSpool::Clear() noexcept {
   failed_ = failedForMemory_ = false;
   failedFile_.clear();
   failedError_ = 0;
+  failedFolderErrno_ = 0;
   blocks_.clear();
   firstRowByName_.clear();
   deferred.clear();

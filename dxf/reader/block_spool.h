@@ -118,8 +118,9 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
 
  private:
   // Moves this read's files to the disk folder; false, the failure recorded
-  // (naming `appending` when the folder cannot be held), when it cannot.
-  bool MoveToDisk(const std::string& appending);
+  // (naming the folder and the reason when it cannot be made, else the file
+  // that could not be moved), when it cannot.
+  bool MoveToDisk();
   bool AppendOnDisk(std::int32_t row, const char* bytes, std::size_t count);
   // A block file's name in the folder ("12.TMP").
   std::string NameInFolder(const std::string& file) const { return file.substr(folder_.size()); }
@@ -143,6 +144,7 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
   bool failedForMemory_ = false;
   std::string failedFile_;  // the block file a record could not be stored in
   std::uint32_t failedError_ = 0;
+  int failedFolderErrno_ = 0;  // the folder (failedFile_) could not be made, for this reason
 };
 
 // The spool of the running read (created on first use).

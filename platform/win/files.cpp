@@ -316,16 +316,23 @@ bool InRetiredMemoryFolder(const fs::path& target, std::string_view pattern) {
 bool HeldFolder::Create(std::string_view windowsPath) {
   Remove();
   fs::path host;
-  if (!detail::HostFor(windowsPath, &host) || ::mkdir(host.c_str(), 0700) != 0) return false;
+  if (!detail::HostFor(windowsPath, &host)) {
+    errno = EINVAL;
+    return false;
+  }
+  if (::mkdir(host.c_str(), 0700) != 0) return false;
   const int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
+    const int why = errno;
     ::rmdir(host.c_str());
+    errno = why;
     return false;
   }
   // A sweep of another process may have taken the new folder before the hold
   // did: it is then gone (or going), and the caller picks another name.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !SameFolder(fd, host)) {
     ::close(fd);
+    errno = EEXIST;
     return false;
   }
   ::fchmod(fd, 0700);

@@ -1,12 +1,15 @@
 // Block files under limits: a read in a process whose address space is
 // limited keeps its blocks on disk, or ends with its error, and the process
 // goes on; the allowance is a quarter of the room left under an address-space
-// limit and in a control group; a read with its blocks on disk costs system
-// calls in step with its blocks.
+// limit and in a control group; a folder that cannot be made is named with
+// the reason; a read with its blocks on disk costs system calls in step with
+// its blocks.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,42 @@ ChildSaid RunInChild(const std::function<std::string()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) == child) said.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return said;
+}
+
+// Makes `host` a read-only file system for this process alone (a mount
+// namespace of its own, in a user namespace where this user may not make one
+// otherwise); false when this system allows neither.
+bool MountReadOnly(const fs::path& host) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " + uid + " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " + gid + " 1";
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("none", host.c_str(), "tmpfs", MS_RDONLY, nullptr) == 0;
+}
+
+TEST_F(BlockFilesUnderLimits, AFolderThatCannotBeMadeIsNamedWithTheReason) {
+  const fs::path temp = winplat::HostPath("C:\\TEMP");
+  fs::create_directories(temp);
+  const std::string path = Put("blocks.dxf", FiveLineBlocks(50));
+  // Its folder made at the first block, or past a small allowance part way through.
+  for (std::int64_t allowance : {0, 1000}) {
+    SCOPED_TRACE("allowance " + std::to_string(allowance));
+    const ChildSaid said = RunInChild([&]() -> std::string {
+      if (!MountReadOnly(temp)) return "no namespace";
+      kelvane::BlockSpool::SetMemoryAllowance(allowance);
+      dxf->reader.Yield = [] {};
+      return LoadError(path);
+    });
+    if (said.text == "no namespace") GTEST_SKIP() << "no mount namespace to be had here for a read-only folder";
+    ASSERT_EQ(said.status, 0);
+    EXPECT_TRUE(std::regex_search(said.text, std::regex(R"(\nC:\\TEMP\\KLV[0-9A-F]{16}: Read-only file system\r\n)")))
+        << said.text;
+  }
+  EXPECT_EQ(BlockFolders(), 0);
 }
 
 // The allowance in a child whose address space is limited to what it has

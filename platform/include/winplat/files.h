@@ -91,7 +91,8 @@ class HeldFolder {
   HeldFolder& operator=(const HeldFolder&) = delete;
 
   // Makes the folder (a Windows path) and holds it; false when the name is
-  // taken, its parent is missing or it cannot be made.
+  // taken, its parent is missing or it cannot be made, with errno saying why
+  // (EEXIST: the name is taken, or was taken by another process meanwhile).
   bool Create(std::string_view windowsPath);
   bool IsHeld() const { return fd_ >= 0; }
   // Deletes the folder with everything in it and lets go of it (a folder that
