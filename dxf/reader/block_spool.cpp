@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <random>
@@ -243,21 +244,41 @@ bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) 
   }
 }
 
+std::size_t BlockSpool::NameSlotOf(const std::string& name, std::size_t hash) const {
+  const std::size_t mask = firstRowByName_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = firstRowByName_[i];
+    if (slot.row == 0 || (slot.hash == hash && blocks_[static_cast<std::size_t>(slot.row - 1)].name == name)) return i;
+  }
+}
+
 std::int32_t BlockSpool::AddBlock(SpooledBlock block) {
+  if (2 * (namesIndexed_ + 1) > firstRowByName_.size()) {
+    std::vector<NameSlot> slots(std::max<std::size_t>(64, 2 * firstRowByName_.size()));
+    slots.swap(firstRowByName_);
+    const std::size_t mask = firstRowByName_.size() - 1;
+    for (const NameSlot& slot : slots) {
+      if (slot.row == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (firstRowByName_[i].row != 0) i = (i + 1) & mask;
+      firstRowByName_[i] = slot;
+    }
+  }
   blocks_.push_back(std::move(block));
   const auto row = static_cast<std::int32_t>(blocks_.size());
-  try {
-    firstRowByName_.try_emplace(blocks_.back().name, row);  // a name defined again keeps its first row
-  } catch (...) {
-    blocks_.pop_back();
-    throw;
+  const std::string& name = blocks_.back().name;
+  const std::size_t hash = std::hash<std::string>{}(name);
+  NameSlot& slot = firstRowByName_[NameSlotOf(name, hash)];
+  if (slot.row == 0) {  // a name defined again keeps its first row
+    slot = NameSlot{hash, row};
+    ++namesIndexed_;
   }
   return row;
 }
 
 std::int32_t BlockSpool::FindBlock(const std::string& name) const {
-  const auto it = firstRowByName_.find(name);
-  return it == firstRowByName_.end() ? 0 : it->second;
+  if (firstRowByName_.empty()) return 0;
+  return firstRowByName_[NameSlotOf(name, std::hash<std::string>{}(name))].row;
 }
 
 std::string BlockSpool::Read(std::int32_t row) {
@@ -320,6 +341,7 @@ void BlockSpool::Clear() noexcept {
   failedFolderErrno_ = 0;
   blocks_.clear();
   firstRowByName_.clear();
+  namesIndexed_ = 0;
   deferred.clear();
   deferredDone = 0;
   lastInsertPlaced = false;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "../control/dxf_control.h"
@@ -128,8 +127,18 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
   bool FailForMemory() noexcept;
 
   std::vector<SpooledBlock> blocks_;  // by block row - 1
-  // The first row of each name, kept with every block added.
-  std::unordered_map<std::string, std::int32_t> firstRowByName_;
+  // The first row of each name, kept with every block added: the rows by the
+  // hash of their names in open addressing (row 0 an empty slot, at most
+  // half the slots taken), the names compared in blocks_. Slots side by side
+  // keep a search in one place however many blocks a drawing has.
+  struct NameSlot {
+    std::size_t hash = 0;
+    std::int32_t row = 0;
+  };
+  std::vector<NameSlot> firstRowByName_;
+  std::size_t namesIndexed_ = 0;
+  // The slot of the first row named `name` (of hash `hash`), or the empty slot where it would go.
+  std::size_t NameSlotOf(const std::string& name, std::size_t hash) const;
   std::string folder_;  // Windows path of the private folder, with its separator
   bool onDisk_ = false;
   winplat::HeldFolder held_;  // the folder on disk, once made
