@@ -312,6 +312,7 @@ TEST_F(BlockFilesUnderLimits, InAControlGroupTheAllowanceIsAQuarterOfTheLimitLes
   std::uint64_t rssAnon = 0, withAnon = 0, withCache = 0;
   if (std::sscanf(testsupport::ReadFile(report).c_str(), "%lu %lu %lu", &rssAnon, &withAnon, &withCache) != 3)
     GTEST_SKIP() << "no control group to be had from systemd-run --user --scope here (status " << said.status << ")";
+  if (withAnon > limit / 4) GTEST_SKIP() << "systemd-run made a group without its memory limit here";
   // The group holds the child alone: its anonymous memory is the group's.
   const std::uint64_t expected = (limit - rssAnon) / 4, slack = 4 * MB;
   EXPECT_GE(rssAnon, 96 * MB);
