@@ -3,6 +3,7 @@
 // import shows in its place) and every note the pick met, in one line built
 // from ProgramState::Pick. Texts from elsewhere replace Msg as they always did.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -13,7 +14,15 @@ namespace fieldray::engine {
 constexpr std::size_t MaxPickLine = 400;
 
 // The line for `pick`: its head, then each part there is, joined by "; ".
+// Past MaxPickLine the read notes are shortened first, then the line is cut.
 std::string ComposePickLine(const ProgramState::PickMessage& pick);
+
+// The line for `pick` shortened until `fits` takes it: the head's folder
+// dropped first (when `dropFolder`), then each read note cut from its end,
+// keeping its line number and value. What failed is never shortened; the
+// line answered may still not fit.
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
+                        bool dropFolder);
 
 // Msg takes the pick's line (when it differs from what Msg shows).
 void ShowPickLine(Engine& engine);
@@ -22,8 +31,14 @@ void ShowPickLine(Engine& engine);
 // shows the line the last one left.
 bool PickLineShown(Engine& engine);
 
+// Whether the code running now belongs to a pick a newer one replaced in
+// Msg: what it would note is dropped.
+bool PickSuperseded(const Engine& engine);
+
 // A pick or load from here to the end of the scope: a new line headed
-// `head`. Within an open pick (a load the open calls) it changes nothing.
+// `head`. Within a running pick (a load the open calls) it changes nothing;
+// a pick made while an earlier one waits (PickPause, Delay) starts its own line,
+// and the earlier one writes nothing more to it.
 class PickScope {
  public:
   PickScope(Engine& engine, const std::string& head);
@@ -34,14 +49,30 @@ class PickScope {
  private:
   Engine& engine_;
   bool opened_ = false;
+  std::uint32_t outer_ = 0;  // the pick running before this one
+};
+
+// A wait within a pick that lets events run: a pick started meanwhile is a
+// new one, not a part of the waiting pick.
+class PickPause {
+ public:
+  explicit PickPause(Engine& engine);
+  ~PickPause();
+  PickPause(const PickPause&) = delete;
+  PickPause& operator=(const PickPause&) = delete;
+
+ private:
+  Engine& engine_;
+  std::uint32_t running_;
 };
 
 // The fixed text the import shows in place of the path (the line's head).
 void SetPickHead(Engine& engine, const std::string& head);
 
 // One part of the line: the reader's reason, the read notes, the switch
-// hint; or why the frames could not be built, joined to the frame failures.
-enum class PickPart { Reason, ReadNotes, SwitchHint, FramesNotBuilt };
+// hint, the part larger than its field; or why the frames could not be
+// built, joined to the frame failures.
+enum class PickPart { Reason, ReadNotes, SwitchHint, FramesNotBuilt, FieldOverflow };
 void SetPickPart(Engine& engine, PickPart part, const std::string& text);
 
 // The caption just built: its held strokes and why it could not be built

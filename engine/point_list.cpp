@@ -87,7 +87,9 @@ void WriteFrameToBoard(Engine& engine, const std::int32_t frame, const std::stri
   }
   const std::int32_t held = std::exchange(s.SaturatedPoints, 0);
   ProgramState::PickMessage& pick = s.Pick;
-  if (pick.Open) {
+  if (PickSuperseded(engine)) {
+    // A newer pick owns Msg: the earlier one's frames add nothing to it.
+  } else if (pick.Open) {
     // The pick's line names every frame of it that was not written.
     pick.RefusedFrames = refused.empty() ? std::string() : RefusedFramesText(refused);
     std::erase_if(pick.FrameFailures, [&](const auto& f) { return f.Frame == frame; });
@@ -126,8 +128,41 @@ void SetMsgKeepingFrameFailure(Engine& engine, const std::string& text) {
   if (shown != kept) engine.Console.SetMsg(kept);
 }
 
+namespace {
+
+// Refusals remembered at most; the oldest is forgotten first.
+constexpr std::size_t MaxRefusalsShown = 16;
+
+auto FindRefusal(ProgramState& s, const std::string& text) {
+  return std::find_if(s.MsgBeforeRefusal.begin(), s.MsgBeforeRefusal.end(),
+                      [&](const auto& r) { return r.first == text; });
+}
+
+}  // namespace
+
+void ShowRefusal(Engine& engine, const std::string& text) {
+  ProgramState& s = engine.State;
+  const std::string shown = engine.Console.Msg();
+  if (shown == text) return;
+  // A refusal shown over another goes back to what that one replaced.
+  const auto over = FindRefusal(s, shown);
+  std::string before = over != s.MsgBeforeRefusal.end() ? over->second : shown;
+  if (const auto same = FindRefusal(s, text); same != s.MsgBeforeRefusal.end()) s.MsgBeforeRefusal.erase(same);
+  if (s.MsgBeforeRefusal.size() >= MaxRefusalsShown) s.MsgBeforeRefusal.erase(s.MsgBeforeRefusal.begin());
+  s.MsgBeforeRefusal.emplace_back(text, std::move(before));
+  engine.Console.SetMsg(text);
+}
+
 void ClearMsgIf(Engine& engine, const std::string& text) {
-  if (!text.empty() && engine.Console.Msg() == text) engine.Console.SetMsg("");
+  if (text.empty()) return;
+  ProgramState& s = engine.State;
+  const auto refusal = FindRefusal(s, text);
+  std::string before;
+  if (refusal != s.MsgBeforeRefusal.end()) {
+    before = std::move(refusal->second);
+    s.MsgBeforeRefusal.erase(refusal);
+  }
+  if (engine.Console.Msg() == text) engine.Console.SetMsg(before);
 }
 
 std::int32_t GetWorkingFrameNumber(Engine& engine) {

@@ -104,6 +104,53 @@ TEST(PickLine, NamesThePathAndEveryNoteInItsOwnOrder) {
   }
 }
 
+// Past 400 characters the read notes give way first: a long misread word is
+// cut, keeping its line, so a failure after it is never cut.
+TEST(PickLine, ReadNotesAreShortenedBeforeAnyFailure) {
+  EngineRig rig;
+  const std::string word = "X1" + std::string(450, 'q');
+  {
+    PickScope pick(rig.e, kPath);
+    SetPickPart(rig.e, PickPart::ReadNotes, "1 problem(s) in PLATE.NC: line 7: " + word + " read as 1");
+    Write(rig, 14, 317, -403);
+  }
+  const std::string failure = "; Frame 14 not written (317 points): " + kFull;
+  const std::string& msg = rig.console.msg;
+  EXPECT_LE(msg.size(), MaxPickLine);
+  ASSERT_GE(msg.size(), failure.size());
+  EXPECT_EQ(msg.substr(msg.size() - failure.size()), failure);
+  EXPECT_EQ(msg.rfind(kPath + "; 1 problem(s) in PLATE.NC: line 7: X1qqq", 0), 0u) << msg;
+  EXPECT_NE(msg.find("q..." + failure), std::string::npos) << msg;
+}
+
+// Fitting a narrower width: the folder goes first, then the read notes are
+// cut from their end down to their line and value; what failed stays whole.
+TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
+  ProgramState::PickMessage pick;
+  pick.Head = "C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME.DXF";
+  pick.ReadNotes = "1 value(s) are not numbers; line 12: group 10 value 'x' is not a number, read as 0";
+  const std::string whole = pick.Head + "; " + pick.ReadNotes;
+  const struct {
+    std::size_t width;  // characters the line may hold
+    std::string fitted;
+  } cases[] = {
+      {200, whole},
+      {whole.size() - 2, "PLATE_FOR_THE_BIG_FRAME.DXF; " + pick.ReadNotes},
+      {93, "PLATE_FOR_THE_BIG_FRAME.DXF; 1 value(s) are not numbers; line 12: group 10 value 'x' is no..."},
+      // Then the count goes, never the line and value: the line answered is
+      // then wider than asked.
+      {60, "PLATE_FOR_THE_BIG_FRAME.DXF; line 12: group 10 value 'x' ..."},
+      {40, "PLATE_FOR_THE_BIG_FRAME.DXF; line 12: group 10 value 'x'..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(FitPickLine(pick, [&](const std::string& line) { return line.size() <= c.width; }, true), c.fitted);
+  }
+  pick.FrameFailures.push_back({14, 317, kFull});
+  EXPECT_EQ(FitPickLine(pick, [](const std::string& line) { return line.size() <= 10; }, false),
+            pick.Head + "; line 12: group 10 value 'x'...; Frame 14 not written (317 points): " + kFull);
+}
+
 // After the pick, a caption's note joins its line while Msg still shows it;
 // once another text took Msg's place, the caption's note replaces it as before.
 // A new pick starts a new line, with only the intake's notes set for it.
@@ -135,6 +182,55 @@ TEST(PickLine, ACaptionAfterThePickJoinsItsLineOnlyWhileMsgShowsIt) {
 
   PickScope next(rig.e, "C:\\Fieldray\\Jobs\\FRAME.NC");
   EXPECT_EQ(rig.console.msg, "C:\\Fieldray\\Jobs\\FRAME.NC");
+}
+
+// A pick made while an earlier one waits (its caption shown) starts its own
+// line, without the intake's notes of the earlier open; whatever the earlier
+// pick meets after its wait stays out of it. Nested scopes of one pick, and
+// the intake's notes for its own open, keep one line.
+TEST(PickLine, APickMadeWhileAnEarlierOneWaitsStartsItsOwnLine) {
+  const std::string flange = "C:\\Fieldray\\Jobs\\FLANGE.DXF";
+  const std::string plate = "C:\\Fieldray\\Jobs\\PLATE.DXF";
+  const std::string intake = "Job variable S: expression (1+ not evaluated";
+  EngineRig rig;
+  rig.CaptionInFieldS(30000, "0");
+  rig.state.Pick.NextIntakeNotes = intake;
+  {
+    PickScope open(rig.e, flange);
+    {
+      PickScope load(rig.e, flange);  // the import the open calls
+      SetPickPart(rig.e, PickPart::ReadNotes, "1 value(s) are not numbers");
+    }
+    EXPECT_EQ(rig.console.msg, flange + "; " + intake + "; 1 value(s) are not numbers");
+    {
+      PickPause wait(rig.e);
+      PickScope next(rig.e, plate);
+      EXPECT_EQ(rig.console.msg, plate) << "the intake's notes were for the earlier open";
+      PickScope load(rig.e, plate);
+      rig.state.SaturatedPoints = 2;
+      Write(rig, 14, 10, 0);
+    }
+    const std::string second = plate + "; 2 point(s) beyond the projection range held at its edge.";
+    EXPECT_EQ(rig.console.msg, second);
+    // The earlier pick goes on after its wait: it writes nothing more.
+    SetPickHead(rig.e, "Contains No Displayable Entities");
+    SetPickPart(rig.e, PickPart::SwitchHint, "Switch position 1 keeps no point of FLANGE.DXF");
+    Write(rig, 1, 10, -403);
+    rig.state.SaturatedPoints = 3;
+    Write(rig, 14, 10, 0);
+    NoteCaption(rig.e, 4, "");
+    EXPECT_EQ(rig.console.msg, second);
+    EXPECT_FALSE(rig.state.Pick.Open);
+  }
+  EXPECT_EQ(rig.console.msg, plate + "; 2 point(s) beyond the projection range held at its edge.");
+  EXPECT_EQ(rig.state.PickRunning, 0u);
+  // Notes after both picks join the line Msg shows, as after any pick.
+  rig.board.writeStatus = 0;
+  NoteCaption(rig.e, 1, "");
+  EXPECT_EQ(rig.console.msg, plate + "; 2 point(s) beyond the projection range held at its edge.; caption: 1 "
+                                     "point(s) held at the field's edge");
+  PickScope another(rig.e, flange);
+  EXPECT_EQ(rig.console.msg, flange);
 }
 
 }  // namespace

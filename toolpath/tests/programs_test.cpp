@@ -303,3 +303,39 @@ TEST_F(ProgramTest, WordsReadOtherThanWrittenAreNamedWithTheirLine) {
     EXPECT_EQ(PathUpperBound(state.PathElements), c.elements);
   }
 }
+
+// Words of other dialects are named as what they are: a bracket expression, a
+// named parameter (whose letters are neither words nor letter case), the
+// inch word G20 once a program. The path is the one the words give as read.
+TEST_F(ProgramTest, WordsOfOtherDialectsAreNamedAsWhatTheyAre) {
+  const struct {
+    const char* program;
+    std::vector<std::string> notes;
+    int elements;
+  } cases[] = {
+      {"#<WIDTH> = 80\nG1 X#<WIDTH> Y0\nG1 X[40+40] Y50\n",
+       {"line 1: #<WIDTH> is not read", "line 2: X#<WIDTH> is not read", "line 3: X[40+40] is not read"},
+       2},
+      {"G0 X0 Y0\nG1 X [ 12.5 * [2 + 1] ] Y5\nG1 X10 Y#<_y_offset>\n",
+       {"line 2: X[12.5*[2+1]] is not read", "line 3: Y#<_y_offset> is not read"},
+       3},
+      // Only the line's first word problem is named; a cut word ends "...".
+      {"G0 X0 Y0\nG1 X[1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17] Yq\n",
+       {"line 2: X[1+2+3+4+5+6+7+8+9+10+11+12+13+14+15... is not read"},
+       2},
+      {"G20 (inches)\nG0 X0 Y0\nG1 X1 Y1\nG20\n",
+       {"line 1: G20 (inches) is not read; inches here come with the sheet block G70"},
+       2},
+      {"G21\nG0 X0 Y0\nG1 X1 Y1\n", {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    GcodeScanReport report = Load(Write("DIALECT.NC", c.program));
+    EXPECT_EQ(report.Diagnostics, c.notes);
+    EXPECT_FALSE(report.LowerCaseWords);
+    EXPECT_EQ(PathUpperBound(state.PathElements), c.elements);
+  }
+  // A second program names its G20 again.
+  EXPECT_EQ(Load(Write("AGAIN.NC", "G20\n")).Diagnostics,
+            std::vector<std::string>{"line 1: G20 (inches) is not read; inches here come with the sheet block G70"});
+}
