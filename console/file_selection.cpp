@@ -8,6 +8,7 @@
 #include "engine/settings_file.h"
 #include "winplat/files.h"
 #include "winplat/messages.h"
+#include "winplat/paths.h"
 #include "winplat/screen.h"
 #include "winplat/text.h"
 
@@ -77,14 +78,25 @@ void FileSelection::Browse_Click() {
   dialog.SetFilter("All files (*.*)|*.*|DXF Files (*.DXF)|*.DXF");
   try {
     dialog.ShowOpen();
+  } catch (const std::exception&) {
+    return;  // cancelled: nothing changes
+  }
+  std::string chosen = dialog.FileName();
+  try {
     winplat::DoEvents();
-    std::string chosen = dialog.FileName();
+    // The operator's choice: the file it names now may be opened wherever it lies.
+    e_.State.JobPlaces.Chosen = winplat::IdentityOf(chosen);
+    // A name that cannot be mapped says why.
+    winplat::FullPath(chosen);
     main_.File1.SetPath(engine::FolderOf(chosen));
     std::string folder = FixFilePath();
     engine::WriteIniValue(e_, "System", "Path", folder);
     OpenJob(FixFilePath() + engine::FileNameOf(chosen));
-  } catch (const std::exception&) {
-    // A cancelled dialog or any later fault ends the handler silently.
+  } catch (const winplat::PathError& ex) {
+    e_.Console.SetMsg(std::string("Browse: ") + ex.what());
+  } catch (const std::exception& ex) {
+    // The fault ends the handler; what was done before it stays.
+    e_.Console.SetMsg(std::string("Browse: ") + ex.what() + ": \"" + chosen + "\"");
   }
 }
 

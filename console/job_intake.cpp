@@ -178,12 +178,16 @@ bool JobIntake::TakeJob(JobRecord& job) {
   job = ParseJobRecord(*text, e_.State.NewListCol, e_.State.FieldSet1, e_.State.FieldSet2);
   // A record that is not taken stays on the clipboard; why is said once per text.
   const std::string folder = files_.FixFilePath();
-  if (!job.NameUsable || winplat::IsReplacingTemporary(job.Name) ||
-      !winplat::LiesInFolder(folder + job.Name, folder)) {
+  // Judged by the file it opens, as the open will judge it again.
+  winplat::JobPlaces places = e_.State.JobPlaces;
+  places.Folder = folder;
+  const bool named = job.NameUsable && !winplat::IsReplacingTemporary(job.Name);
+  const winplat::File jobFile = named ? winplat::OpenJobFile(folder + job.Name, places) : winplat::File();
+  if (!named || jobFile.Error() == winplat::ERROR_NOT_SAME_DEVICE) {
     Announce(*text, "Job refused: " + job.Name + " is not a file of " + folder);
     return false;
   }
-  if (winplat::Exist(folder + job.Name) == 0) {
+  if (!jobFile.IsOpen()) {
     Announce(*text, "Waiting for job file " + job.Name + " in " + folder);
     return false;
   }

@@ -64,6 +64,7 @@ void Program::OpenJobFile(const std::string& path) {
     return;
   }
   std::string file = path;
+  State.JobPlaces.Folder = Files.FixFilePath();
   engine::OpenDrawingFile(Engine, Drawing->Host(), Interp, file);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/drawing_import.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -340,13 +342,19 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   engine.State.JobPoints.clear();
   engine.State.JobFileName = FileNameOf(path);
   engine.State.JobPath = path;
-  // A name in the job folder that leads out of the machine is refused, as the job intake refuses it.
-  if (!winplat::LiesOnMachineDrive(path)) {
+  // Judged by the file opened: one outside the job folder and the machine's
+  // drives is refused, as the job intake refuses it.
+  const winplat::File job = winplat::OpenJobFile(path, engine.State.JobPlaces);
+  if (job.Error() == winplat::ERROR_NOT_SAME_DEVICE) {
     ControlCall([&] { dxf1.Clear(); });
     engine.Console.SetMsg("Job refused: " + FileNameOf(path) + " is not a file of " + FolderOf(path));
     return;
   }
-  const std::int32_t size = winplat::FileSize(path);
+  // What was judged is what is read: the loaders and the view control, given
+  // the name, take this file (or its failure to open, which they report)
+  // rather than looking the name up again.
+  const winplat::FileLoan loan(path, job);
+  const auto size = static_cast<std::int32_t>(std::min<std::int64_t>(job.Size(), INT32_MAX));
   const bool tooLarge = size >= MaxDrawingFileSize;
   PickScope pick(engine, tooLarge ? TooLargeText(path, size) : path);
   if (tooLarge) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "job/path_element.h"
+#include "winplat/files.h"
 #include "vexlib/vexlib.h"
 
 namespace fieldray {
@@ -146,6 +147,9 @@ struct ProgramState {
   std::string JobFileName;
   // The opened job's full path, as Msg shows it (notes on its frames follow it).
   std::string JobPath;
+  // Where a job file may lie besides the machine's drives: the job list's
+  // folder, as the console sets it for each open, and the file the last Browse chose.
+  winplat::JobPlaces JobPlaces;
   // What Msg says of the last pick or load, part by part; engine/pick_message
   // composes the line from it, in the order of the members.
   struct PickMessage {

@@ -8,6 +8,8 @@
 #include "test_support.h"
 #include "winplat/clock.h"
 #include "winplat/controls/operator.h"
+#include "winplat/files.h"
+#include "winplat/paths.h"
 
 namespace fieldray::console {
 namespace {
@@ -123,6 +125,42 @@ TEST_F(FileSelectionTest, AChosenNameThatDoesNotExistMovesTheListButOpensNothing
   EXPECT_EQ(engine::ReadIniValue(e, "System", "Path"), "C:\\Parts\\");
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(forms.Main.Msg.Caption(), "File not found: C:\\Parts\\NONE.DXF");
+}
+
+// A host path chosen at the dialog is named through the host's drive; a name
+// that cannot be opened is said with why, and what was done before stays.
+TEST_F(FileSelectionTest, BrowseNamesHostFilesThroughTheirDriveAndSaysWhatItCouldNotOpen) {
+  FileSelection files(e, forms.Main, [&](const std::string& p) { opened.push_back(p); });
+  const std::filesystem::path host =
+      testsupport::WriteFile(testsupport::Root().string() + "-browse/HOST.DXF", "0\nEOF\n");
+  const std::string hostFolder = winplat::HostFileName(host.parent_path().string()) + "\\";
+  const std::string missing = testsupport::Root().string() + "-browse-none/X.DXF";
+  const winplat::FileIdentity chosenFile = winplat::IdentityOf(hostFolder + "HOST.DXF");
+  ASSERT_NE(chosenFile, winplat::FileIdentity{});
+  const struct {
+    std::string answer;
+    std::string folder;  // the list's folder after it
+    std::vector<std::string> opened;
+    std::string msg;
+    bool chosen;  // the file chosen is one the job may be opened from, wherever it lies
+  } cases[] = {
+      {host.string(), hostFolder, {hostFolder + "HOST.DXF"}, "", true},
+      {missing, "C:\\Jobs\\", {}, "Browse: Path not found: \"" + winplat::HostFileName(missing) + "\"", false},
+      {"C:\\Parts\\a|b.DXF", "C:\\Jobs\\", {},
+       "Browse: character not allowed in a file name: \"C:\\Parts\\a|b.DXF\"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    forms.Main.File1.SetPath("C:\\Jobs\\");
+    forms.Main.Msg.SetCaption("");
+    opened.clear();
+    winplat::controls::QueueFileDialogAnswer({false, c.answer});
+    files.Browse_Click();
+    EXPECT_EQ(files.FixFilePath(), c.folder);
+    EXPECT_EQ(opened, c.opened);
+    EXPECT_EQ(forms.Main.Msg.Caption(), c.msg);
+    EXPECT_EQ(state.JobPlaces.Chosen, c.chosen ? chosenFile : winplat::FileIdentity{});
+  }
 }
 
 }  // namespace

@@ -180,14 +180,19 @@ TEST_F(JobIntakeTest, ARecordThatCannotBeTakenStaysOnTheClipboardUntilItCan) {
 }
 
 TEST_F(JobIntakeTest, WhatTheIntakeWaitsForOrRefusesIsSaidOncePerRecord) {
-  testsupport::WriteFile(testsupport::Root() / "C" / "Outside.NC", "G0 X0 Y0\n");
-  std::filesystem::create_symlink("../Outside.NC", Jobs() / "LINK.NC");
+  // A link to a file beside the machine root, outside every drive; one to
+  // another folder of drive C lies on the machine, and is a job file.
+  const std::filesystem::path outside =
+      testsupport::WriteFile(testsupport::Root().string() + "-outside/Outside.NC", "G0 X0 Y0\n");
+  testsupport::WriteFile(testsupport::Root() / "C" / "OnC.NC", "G0 X0 Y0\n");
+  std::filesystem::create_symlink(outside, Jobs() / "LINK.NC");
+  std::filesystem::create_symlink("../OnC.NC", Jobs() / "ONC.NC");
   std::filesystem::create_symlink("P1.NC", Jobs() / "INNER.NC");
   testsupport::WriteFile(Jobs() / "P1.NC.~4194399-0", "G0 X0 Y0\n");
   // A write's temporary is no job file: neither listed nor counted.
   forms.Main.File1.Refresh();
-  EXPECT_EQ(forms.Main.File1.ListCount(), 4);
-  EXPECT_EQ(winplat::FCount("C:\\Jobs\\*.*"), 4);
+  EXPECT_EQ(forms.Main.File1.ListCount(), 5);
+  EXPECT_EQ(winplat::FCount("C:\\Jobs\\*.*"), 5);
   const struct {
     const char* record;
     const char* said;
@@ -214,11 +219,25 @@ TEST_F(JobIntakeTest, WhatTheIntakeWaitsForOrRefusesIsSaidOncePerRecord) {
   winplat::SetClipboardText("LATER.NC;;T");
   Tick();
   EXPECT_EQ(forms.Main.Msg.Caption(), "Waiting for job file LATER.NC in C:\\Jobs\\");
-  // A link that stays in the job folder is a job file like any other.
-  winplat::SetClipboardText("INNER.NC;;T");
+  // A link that stays in the job folder, or on the machine's drives, is a job file like any other.
+  for (const char* name : {"INNER.NC", "ONC.NC"}) {
+    winplat::SetClipboardText(std::string(name) + ";;T");
+    Tick();
+    EXPECT_EQ(winplat::GetClipboardText(), "");
+    EXPECT_EQ(calls.empty() ? "" : calls.back(), std::string("open C:\\Jobs\\") + name);
+  }
+}
+
+TEST_F(JobIntakeTest, AJobFolderThatIsALinkToAShareTakesItsJobs) {
+  const std::filesystem::path share = testsupport::Root().string() + "-intake-share";
+  testsupport::WriteFile(share / "P2.NC", "G0 X0 Y0\n");
+  std::filesystem::remove(testsupport::Root() / "C" / "Linked");
+  std::filesystem::create_symlink(share, testsupport::Root() / "C" / "Linked");
+  forms.Main.File1.SetPath("C:\\Linked\\");
+  winplat::SetClipboardText("P2.NC;;T");
   Tick();
   EXPECT_EQ(winplat::GetClipboardText(), "");
-  EXPECT_EQ(calls.empty() ? "" : calls.back(), "open C:\\Jobs\\INNER.NC");
+  EXPECT_EQ(calls.empty() ? "" : calls.back(), "open C:\\Linked\\P2.NC");
 }
 
 TEST_F(JobIntakeTest, TheJobOpensInItsOwnRunFieldLikeAPickInTheList) {

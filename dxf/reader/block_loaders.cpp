@@ -10,6 +10,7 @@
 #include "dxfengine.h"
 #include "loader_points.h"
 #include "winplat/files.h"
+#include "winplat/paths.h"
 #include "winplat/text.h"
 
 namespace kelvane {
@@ -33,8 +34,10 @@ constexpr std::int64_t kMaxPlacedEntities = 200'000;
   throw winplat::AutomationError(kControlError, kLibraryName, "Drawing too complex: " + why);
 }
 
+// The block files stay on the machine's drives: a folder of the host is never theirs.
 std::string TempFolderOf(const DXF& dxf) {
-  std::string folder = dxf.TmpFileNamePath.empty() ? std::string("C:\\TEMP") : dxf.TmpFileNamePath;
+  const bool own = !dxf.TmpFileNamePath.empty() && !winplat::NamesHostFile(dxf.TmpFileNamePath);
+  std::string folder = own ? dxf.TmpFileNamePath : std::string("C:\\TEMP");
   if (folder.back() != '\\') folder += '\\';
   return folder;
 }

@@ -15,6 +15,7 @@
 #include "dxf_output.h"
 #include "winplat/folders.h"
 #include "winplat/memory_room.h"
+#include "winplat/paths.h"
 
 namespace kelvane {
 
@@ -396,7 +397,7 @@ bool LastInsertPlaced(DXF& dxf) { return dxf.reader.BlockFiles && dxf.reader.Blo
 
 void RemoveBlockLeftovers(const std::string& tempFolder) {
   std::vector<std::string> folders = {winplat::TempFolder(), "C:\\"};
-  if (!tempFolder.empty()) {
+  if (!tempFolder.empty() && !winplat::NamesHostFile(tempFolder)) {
     std::string own = tempFolder;
     if (own.back() == '\\' && own.size() > 3) own.pop_back();
     bool known = false;

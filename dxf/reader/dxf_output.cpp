@@ -47,15 +47,7 @@ std::string DxfTextValue(std::string_view text, bool underline) {
 }
 
 winplat::AutomationError OutputFileError(std::uint32_t windowsError, std::string_view fileName) {
-  std::int32_t number = 75;
-  switch (windowsError) {
-    case winplat::ERROR_PATH_NOT_FOUND: number = 76; break;
-    case winplat::ERROR_FILE_NOT_FOUND: number = 53; break;
-    case winplat::ERROR_SHARING_VIOLATION: number = 70; break;
-    case winplat::ERROR_DISK_FULL: number = 61; break;
-    case winplat::ERROR_INVALID_NAME: number = 52; break;
-    default: break;
-  }
+  const std::int32_t number = winplat::FileErrorNumber(windowsError);
   std::string where(fileName);
   try {
     where = winplat::FullPath(fileName);

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "../control/cls_drawing.h"
 #include "block_spool.h"
 #include "entity_loaders.h"
+#include "winplat/files.h"
 #include "winplat/gdi.h"
 #include "winplat/messages.h"
 #include "winplat/numeric.h"
@@ -393,15 +393,13 @@ class SectionLineScanner {
 
 bool MakeSureFileIsDXF(DXF& dxf, const std::string& FileName) {
   return WithErrorTrail("MakeSureFileIsDXF", [&] {
-    std::ifstream in(winplat::HostPath(FileName), std::ios::binary);
-    if (!in) throw winplat::RuntimeError(53);
+    winplat::File in = winplat::File::OpenForReading(FileName);
+    if (!in.IsOpen()) throw winplat::RuntimeError(53);
     SectionLineScanner scanner(dxf.reader.CurrentLine);
     // A chunk at a time keeps memory small.
-    std::string chunk(65536, '\0');
-    while (in) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      if (scanner.Feed(chunk.data(), static_cast<std::size_t>(in.gcount()))) return true;
-    }
+    char chunk[65536];
+    for (std::int64_t n; (n = in.Read(chunk, sizeof chunk)) > 0;)
+      if (scanner.Feed(chunk, static_cast<std::size_t>(n))) return true;
     return scanner.TrimsToSection();
   });
 }
@@ -482,8 +480,15 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
 
     if (text) {
       r.DXFFileNum.OpenText(*text);
-    } else if (!r.DXFFileNum.Open(winplat::HostPath(FileName))) {
-      throw AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + FileName);
+    } else {
+      // Read as every reader reads a name: a job file its host opened is taken
+      // as it was opened, not looked up again.
+      winplat::File in = winplat::File::OpenForReading(FileName);
+      if (!in.IsOpen()) throw AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + FileName);
+      std::string bytes;
+      if (!in.ReadToEnd(bytes))
+        throw AutomationError(57, kLibraryName, winplat::ErrorText(57) + " reading " + FileName);
+      r.DXFFileNum.OpenText(std::move(bytes));
     }
     r.DXFFileLength = static_cast<std::int64_t>(r.DXFFileNum.Length());
     if (DxfPairReader::LooksBinary(r.DXFFileNum.Text()))

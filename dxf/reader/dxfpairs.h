@@ -47,9 +47,7 @@ class DxfPairReader {
   DxfPairReader(const DxfPairReader&) = delete;
   DxfPairReader& operator=(const DxfPairReader&) = delete;
 
-  // Loads the whole file; false when it cannot be opened or read.
-  bool Open(const std::filesystem::path& file);
-  // Takes the text itself (tests, generated drawings).
+  // Takes the text to read (a file's whole bytes, or generated drawings).
   void OpenText(std::string text);
   void Close();
   bool IsOpen() const { return open_; }

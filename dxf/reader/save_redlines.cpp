@@ -26,13 +26,8 @@ std::string ReadInput(const std::string& fileName) {
   winplat::File in = winplat::File::OpenForReading(fileName);
   if (!in.IsOpen()) throw InputFileError(in.Error(), fileName);
   std::string text;
-  char block[65536];
-  for (;;) {
-    const std::int64_t n = in.Read(block, sizeof block);
-    if (n < 0) throw winplat::AutomationError(57, kLibraryName, winplat::ErrorText(57) + " reading " + fileName);
-    if (n == 0) break;
-    text.append(block, static_cast<std::size_t>(n));
-  }
+  if (!in.ReadToEnd(text))
+    throw winplat::AutomationError(57, kLibraryName, winplat::ErrorText(57) + " reading " + fileName);
   if (DxfPairReader::LooksBinary(text))
     throw ProcedureError("Save", fileName + " is a binary DXF file; only ASCII DXF files can be saved.");
   return text;

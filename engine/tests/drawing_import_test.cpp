@@ -291,6 +291,64 @@ TEST_F(DrawingImport, ANameThatLeadsOutOfTheMachineRootIsRefused) {
   std::filesystem::remove(outside);
 }
 
+// The job folder is a place of its own, its link followed: a share linked in
+// as the job folder is read, while without it as the job folder the same
+// file is refused. A name not there says so as the view control says it.
+TEST_F(DrawingImport, TheJobFolderIsAPlaceOfItsOwnWhereverItsLinkLeads) {
+  const std::filesystem::path share = testsupport::Root().string() + "-share";
+  testsupport::WriteFile(share / "PLATE.DXF", DxfText().Line(0, 0, 200, 100).Str());
+  std::filesystem::remove(testsupport::Root() / "C" / "SHARED");
+  std::filesystem::create_symlink(share, testsupport::Root() / "C" / "SHARED");
+
+  Open("C:\\SHARED\\PLATE.DXF");
+  EXPECT_EQ(rig.console.msg, "Job refused: PLATE.DXF is not a file of C:\\SHARED\\");
+  rig.state.JobPlaces.Folder = "C:\\SHARED";
+  Open("C:\\SHARED\\PLATE.DXF");
+  EXPECT_EQ(rig.console.msg, "C:\\SHARED\\PLATE.DXF");
+  EXPECT_EQ(Codes(), (std::vector<std::int32_t>{88, 1}));
+  Open("C:\\SHARED\\GONE.DXF");
+  EXPECT_EQ(rig.console.msg, "Contains No Displayable Entities: File not found: C:\\SHARED\\GONE.DXF");
+  std::filesystem::remove_all(share);
+}
+
+// Once opened and judged, the job is what is read: a file put in its name's
+// place while the open goes on (here as soon as Msg shows the path) is not
+// read, neither by the view control nor by the part-program reader.
+TEST_F(DrawingImport, TheFileOpenedIsTheFileReadWhateverTheNameLeadsToMeanwhile) {
+  const std::filesystem::path jobs = testsupport::Root() / "C" / "JOBS";
+  const struct {
+    const char* name;
+    std::string opened, swapped;
+  } cases[] = {
+      {"SWAP.DXF", DxfText().Line(0, 0, 200, 100).Str(), DxfText().Circle(50, 50, 40).Str()},
+      {"SWAP.NC", "G71 X100 Y100 Z5\nG0 X1 Y1\nG1 X5 Y1\n", "G71 X100 Y100 Z5\n(no motion at all)\n"},
+  };
+  // What a read leaves: the path built and all the status line said meanwhile.
+  const auto read = [this] { return std::make_pair(Codes(), rig.console.msgHistory); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.console.msgHistory.clear();
+    Open(Write(c.name, c.swapped));
+    const auto swappedRead = read();
+    const std::string path = Write(c.name, c.opened);
+    rig.console.msgHistory.clear();
+    Open(path);
+    const auto openedRead = read();
+    ASSERT_NE(openedRead, swappedRead);
+
+    testsupport::WriteFile(jobs / "NEXT", c.swapped);
+    rig.console.onMsg = [&](const std::string& text) {
+      std::error_code ec;  // only the first time the path shows is there a NEXT
+      if (text == path) std::filesystem::rename(jobs / "NEXT", jobs / c.name, ec);
+    };
+    rig.console.msgHistory.clear();
+    Open(path);
+    rig.console.onMsg = nullptr;
+    EXPECT_EQ(testsupport::ReadFile(jobs / c.name), c.swapped) << "the name was swapped";
+    EXPECT_EQ(read(), openedRead);
+  }
+}
+
 TEST_F(DrawingImport, OnlyADxfExtensionGoesToTheImport) {
   const std::string drawing = DxfText().Line(0, 0, 200, 100).Str();
   Open(Write("lower.dxf", drawing));

@@ -82,9 +82,13 @@ class FakeConsole : public fieldray::engine::ConsoleView {
     texts[fieldray::engine::OutputText::CharH] = h;
   }
 
+  // Runs after Msg is set, with its new text.
+  std::function<void(const std::string&)> onMsg;
+
   void SetMsg(const std::string& text) override {
     msg = text;
     msgHistory.push_back(text);
+    if (onMsg) onMsg(text);
   }
   std::string Msg() const override { return msg; }
   void SetLblXAdj(const std::string& caption) override { lblXAdj = caption; }

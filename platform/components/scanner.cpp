@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "winplat/paths.h"
+#include "winplat/files.h"
+#include "winplat/variant.h"
 
 namespace winplat {
 
@@ -48,13 +49,14 @@ std::string TextScanner::Field(std::int32_t i) const {
 void TextScanner::SetFileName(std::string_view windowsPath) {
   if (scanning_) throw ScannerError("a file scan is already running");
   fileName_ = std::string(windowsPath);
-  std::string host;
-  try {
-    host = HostPath(windowsPath).string();
-  } catch (const PathError& e) {
-    throw ScannerError(std::string("cannot scan ") + fileName_ + ": " + e.what());
-  }
-  ScanHostFile(host);
+  // Opened as every reader opens a name: a job file the program opened is
+  // taken as it was opened, not looked up again.
+  File file = File::OpenForReading(windowsPath);
+  if (!file.IsOpen())
+    throw ScannerError("cannot scan " + fileName_ + ": " + ErrorText(FileErrorNumber(file.Error())));
+  std::string bytes;
+  if (!file.ReadToEnd(bytes)) throw ScannerError("cannot read " + fileName_);
+  ScanBytes(bytes);
 }
 
 void TextScanner::ScanHostFile(const std::string& hostPath) {
@@ -66,8 +68,10 @@ void TextScanner::ScanHostFile(const std::string& hostPath) {
   std::ostringstream whole;
   whole << file.rdbuf();
   if (file.bad()) throw ScannerError("cannot read " + hostPath);
-  const std::string bytes = whole.str();
+  ScanBytes(whole.str());
+}
 
+void TextScanner::ScanBytes(const std::string& bytes) {
   struct Busy {
     bool& flag;
     explicit Busy(bool& f) : flag(f) { flag = true; }

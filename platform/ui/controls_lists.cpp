@@ -395,7 +395,8 @@ void CommonDialog::ShowOpen() {
     if (cancelError_) throw ControlError(kErrCancelSelected, "Cancel was selected.");
     return;
   }
-  fileName_ = answer.fileName;
+  // A host path, as the host writes it, is named through the host's drive.
+  fileName_ = HostFileName(answer.fileName);
 }
 
 }  // namespace winplat::controls

@@ -1,6 +1,7 @@
 // The open-file dialog on the screen: a modal form in the forms' look with its
-// title, the folder (a Windows path under the machine root), its sub-folders,
-// the files matching the filter, a file-name box, OK and Cancel.
+// title, the folder (a Windows path, on a drive of the machine root or on the
+// host's drive), its sub-folders, the files matching the filter, a file-name
+// box, OK and Cancel.
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -132,6 +133,8 @@ OpenDialog::OpenDialog(const FileDialogRequest& request, bool byHand)
     ok.Click = [this] {
       std::string typed = box.Text();
       if (typed.empty()) return;
+      // A host path ("/home/op") is named through the host's drive.
+      typed = HostFileName(typed);
       bool absolute = typed.size() >= 2 && typed[1] == ':';
       std::string path = absolute ? typed : Joined(folder, typed);
       if (IsFolder(path)) {

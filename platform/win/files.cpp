@@ -78,6 +78,17 @@ std::uint32_t detail::OpenError(int err, const fs::path& host) {
   }
 }
 
+std::int32_t FileErrorNumber(std::uint32_t windowsError) {
+  switch (windowsError) {
+    case ERROR_FILE_NOT_FOUND: return 53;
+    case ERROR_PATH_NOT_FOUND: return 76;
+    case ERROR_SHARING_VIOLATION: return 70;
+    case ERROR_DISK_FULL: return 61;
+    case ERROR_INVALID_NAME: return 52;
+    default: return 75;
+  }
+}
+
 bool detail::HostFor(std::string_view path, fs::path* out) {
   try {
     *out = HostPath(path);
@@ -141,33 +152,6 @@ std::int32_t FCount(std::string_view pattern) {
     if (MatchFileName(name, entry) && !IsReplacingTemporary(entry)) ++count;
   }
   return count;
-}
-
-bool LiesInFolder(std::string_view path, std::string_view folder) {
-  fs::path host, hostFolder;
-  if (!HostFor(path, &host) || !HostFor(folder, &hostFolder)) return false;
-  std::error_code ec;
-  const fs::path real = fs::weakly_canonical(host, ec);
-  if (ec) return false;
-  const fs::path realFolder = fs::weakly_canonical(hostFolder, ec);
-  if (ec) return false;
-  const fs::path rel = real.lexically_relative(realFolder);
-  return !rel.empty() && *rel.begin() != ".." && *rel.begin() != ".";
-}
-
-bool LiesOnMachineDrive(std::string_view path) {
-  fs::path host;
-  if (!HostFor(path, &host)) return false;
-  std::error_code ec;
-  const fs::path real = fs::weakly_canonical(host, ec);
-  if (ec) return false;
-  const fs::path root = fs::weakly_canonical(MachineRoot(), ec);
-  if (ec) return false;
-  // A drive is a folder of one letter directly in the root.
-  const fs::path rel = real.lexically_relative(root);
-  if (rel.empty()) return false;
-  const std::string drive = rel.begin()->string();
-  return drive.size() == 1 && std::isalpha(static_cast<unsigned char>(drive[0]));
 }
 
 std::int32_t FileSize(std::string_view path) {
@@ -469,6 +453,8 @@ File File::OpenAt(std::string_view path, int (*open)(const fs::path& host, std::
 }
 
 File File::OpenForReading(std::string_view path) {
+  File lent;
+  if (detail::OpenLent(path, &lent.fd_, &lent.error_)) return lent;
   return OpenAt(path, [](const fs::path& host, std::uint32_t& error) {
     // Readers share; a writer that created the file without sharing keeps them out.
     return detail::OpenLocked(host, O_RDONLY, LOCK_SH, &error);
@@ -533,6 +519,16 @@ std::int64_t File::Read(void* buffer, std::size_t count) {
     done += static_cast<std::size_t>(n);
   }
   return static_cast<std::int64_t>(done);
+}
+
+bool File::ReadToEnd(std::string& out) {
+  char block[65536];
+  for (;;) {
+    const std::int64_t n = Read(block, sizeof block);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(block, static_cast<std::size_t>(n));
+  }
 }
 
 std::int64_t File::Write(const void* buffer, std::size_t count) {

@@ -383,9 +383,24 @@ std::string FullPath(std::string_view windowsPath) {
 
 fs::path HostPath(std::string_view windowsPath) {
   Parsed p = Parse(windowsPath);
-  fs::path host = MachineRoot() / std::string(1, p.drive);
+  fs::path host = p.drive == HostDrive ? fs::path("/") : MachineRoot() / std::string(1, p.drive);
   for (const auto& part : p.parts) host /= MatchComponent(host, part);
   return host;
+}
+
+std::string HostFileName(std::string_view name) {
+  if (name.empty() || name.front() != '/') return std::string(name);
+  std::string out = std::string(1, HostDrive) + ":" + std::string(name);
+  std::replace(out.begin(), out.end(), '/', '\\');
+  return out;
+}
+
+bool NamesHostFile(std::string_view windowsPath) {
+  try {
+    return FullPath(windowsPath).front() == HostDrive;
+  } catch (const PathError&) {
+    return false;
+  }
 }
 
 std::string WindowsPathOf(const fs::path& hostPath) {
@@ -425,7 +440,8 @@ fs::path TemplateCopyOf(std::string_view windowsPath) {
   std::error_code ec;
   const fs::path rel = HostPath(windowsPath).lexically_relative(MachineRoot());
   const fs::path from = TemplateDir() / rel;
-  if (rel.empty() || !fs::is_regular_file(from, ec)) return {};
+  // A host file (or a name outside the root) has no copy in the template.
+  if (rel.empty() || *rel.begin() == ".." || !fs::is_regular_file(from, ec)) return {};
   return from;
 }
 

@@ -132,11 +132,16 @@ TEST(DxfPairReader, UnreadPairComesBackOnce) {
   EXPECT_EQ(r.Position(), r.Length());
 }
 
-TEST(DxfPairReader, BinaryAndMissingFiles) {
+// A missing file is the loader's to report (it opens the file); a reader
+// given no text is not open.
+TEST(DxfPairReader, BinaryTextAndAReaderWithoutText) {
   EXPECT_TRUE(DxfPairReader::LooksBinary(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22)));
   EXPECT_FALSE(DxfPairReader::LooksBinary("  0\nSECTION\n"));
   DxfPairReader r;
-  EXPECT_FALSE(r.Open("/nonexistent/folder/x.dxf"));
+  EXPECT_FALSE(r.IsOpen());
+  r.OpenText("0\nEOF\n");
+  EXPECT_TRUE(r.IsOpen());
+  r.Close();
   EXPECT_FALSE(r.IsOpen());
 }
 

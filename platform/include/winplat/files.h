@@ -24,13 +24,21 @@ std::int32_t Exist(std::string_view path);
 // folder is missing.
 std::int32_t FCount(std::string_view pattern);
 
-// Whether `path`, every link on it followed, lies inside `folder` (both
-// Windows paths): false for a link that leads out of the folder.
-bool LiesInFolder(std::string_view path, std::string_view folder);
+// Which file a name led to: its device and file number (0 and 0 for none).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
-// Whether `path`, every link on it followed, lies on one of the machine
-// root's drives: false for a link that leads out of the root.
-bool LiesOnMachineDrive(std::string_view path);
+// The file `path` names now, its links followed; none when there is none.
+FileIdentity IdentityOf(std::string_view path);
+
+// The places a job file may lie in besides the machine's drives.
+struct JobPlaces {
+  std::string Folder;   // the job folder (a Windows path, its link followed); "" for none
+  FileIdentity Chosen;  // the one file the operator chose by its name; none for none
+};
 
 // Size of a file in bytes; -1 when it is missing or not a file.
 std::int32_t FileSize(std::string_view path);
@@ -161,6 +169,8 @@ class File {
 
   // Bytes read (0 at the end), or -1 on a failure.
   std::int64_t Read(void* buffer, std::size_t count);
+  // The bytes from the position to the end, added to `out`; false on a failure.
+  bool ReadToEnd(std::string& out);
   // Bytes written, or -1 on a failure (ERROR_DISK_FULL when there was no room).
   std::int64_t Write(const void* buffer, std::size_t count);
   // Moves the position forward by `count` bytes (beyond the end of a file
@@ -175,9 +185,47 @@ class File {
   // the reason in `error`.
   static File OpenAt(std::string_view path, int (*open)(const std::filesystem::path& host, std::uint32_t& error));
   friend class HeldFolder;
+  friend class FileLoan;
+  friend File OpenJobFile(std::string_view path, const JobPlaces& places);
 
   int fd_ = -1;
   std::uint32_t error_ = 0;
+};
+
+// The language's error number for the Windows error of a failed open: 53
+// file not found, 76 path not found, 70 permission denied (a file in use), 61
+// disk full, 52 bad file name, 75 path/file access error for the rest.
+std::int32_t FileErrorNumber(std::uint32_t windowsError);
+
+// ---- Job files -------------------------------------------------------------
+
+// The Windows error of a job file that lies outside every place a job may lie in.
+constexpr std::uint32_t ERROR_NOT_SAME_DEVICE = 17;
+
+// Opens a job file for reading, shared as File::OpenForReading shares it, and
+// judges it by the file opened, never by its name: the file must lie beneath
+// the job folder, beneath one of the machine's drives (each folder with its
+// link followed) or be the chosen file. One outside all of them is not opened
+// for reading (ERROR_NOT_SAME_DEVICE). The name is looked up once, without
+// opening what it leads to, so a link swapped meanwhile is never followed, and
+// no device or pipe outside is ever opened.
+File OpenJobFile(std::string_view path, const JobPlaces& places);
+
+// While it lives, File::OpenForReading of `path` (the same full name, any
+// letter case) in this process opens the file `file` holds again, the very
+// file, instead of looking the name up once more: a reader given only the
+// name reads what was opened and judged. A `file` that failed to open lends
+// its failure: the name is not opened, with the same error. Loans of one name
+// stack (the latest lends). Safe to use from several threads.
+class FileLoan {
+ public:
+  FileLoan(std::string_view path, const File& file);
+  ~FileLoan();
+  FileLoan(const FileLoan&) = delete;
+  FileLoan& operator=(const FileLoan&) = delete;
+
+ private:
+  std::uint64_t id_ = 0;
 };
 
 // Two Windows paths name one file: the same file once mapped, whatever the

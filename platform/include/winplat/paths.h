@@ -48,12 +48,29 @@ bool OpenExistingMachineRoot(std::string* error);
 // Forgets the cached root (tests that switch FIELDRAY_ROOT).
 void ResetMachineRoot();
 
+// The drive that stands for the host's "/": host files are named through it
+// ("Z:\home\op\DEMO.DXF" is /home/op/DEMO.DXF). It is none of the machine
+// root's drives, and no folder of the root is reached through it.
+constexpr char HostDrive = 'Z';
+
+// The Windows name of a path as the host writes it, for names given from
+// outside (typed or chosen at an open-file dialog): "/home/op/DEMO.DXF" ->
+// "Z:\home\op\DEMO.DXF". Any name not starting with "/" is returned as given:
+// inside the system a "/..." name keeps its Windows meaning, the current
+// drive's root.
+std::string HostFileName(std::string_view name);
+
+// Whether a Windows path names a file of the host (on HostDrive), not one of
+// the machine's drives; false for a path that cannot be mapped.
+bool NamesHostFile(std::string_view windowsPath);
+
 // The full Windows form of a path: drive, backslashes, no "." or ".." left,
 // relative paths taken against the current folder ("x.txt" -> "C:\Fieldray\x.txt").
 // Throws PathError as HostPath does.
 std::string FullPath(std::string_view windowsPath);
 
-// Host path for a Windows path ("C:\Fieldray\Fldry.INI" -> <root>/C/Fieldray/Fldry.INI).
+// Host path for a Windows path ("C:\Fieldray\Fldry.INI" -> <root>/C/Fieldray/Fldry.INI;
+// "Z:\home\op\A.DXF" -> /home/op/A.DXF).
 // Each component is looked up with its exact case first, then without regard
 // to letter case (the first in sorted order wins among names that differ only
 // in case); components that do not exist are taken as given.

@@ -175,5 +175,28 @@ TEST_F(ScreenDialogs, TheOpenDialogShowsTheFolderAndTheFilesOfItsFilter) {
   EXPECT_TRUE(ScreenFileDialogHandler()(FileDialogRequest{"Open", "", "", 1, "C:\\Dialog"}).cancelled);
 }
 
+// A host path typed in the name box names the host's file through its drive:
+// a folder is shown, a file is the answer.
+TEST_F(ScreenDialogs, AHostPathTypedInTheOpenDialogIsNamedThroughTheHostsDrive) {
+  namespace fs = std::filesystem;
+  const fs::path host = winplat::MachineRoot().string() + "-dialog-host";
+  fs::create_directories(host);
+  std::ofstream(host / "H.DXF") << "0\nEOF\n";
+  std::string shownFolder;
+  WhenUp("OpenFile", [&](Form& dialog) {
+    auto* box = dialog.FindAs<TextBox>("FileName");
+    box->SetText(host.string());
+    hand::Key(dialog.hWnd(), static_cast<int>(winplat::VK_RETURN), 0);
+    shownFolder = dialog.FindAs<Label>("Folder")->Caption();
+    box->SetText("H.DXF");
+    hand::Key(dialog.hWnd(), static_cast<int>(winplat::VK_RETURN), 0);
+  });
+  const FileDialogAnswer answer = ScreenFileDialogHandler()(FileDialogRequest{"Open", "", "", 1, "C:\\"});
+  EXPECT_EQ(shownFolder, winplat::HostFileName(host.string()));
+  EXPECT_FALSE(answer.cancelled);
+  EXPECT_EQ(answer.fileName, winplat::HostFileName((host / "H.DXF").string()));
+  fs::remove_all(host);
+}
+
 }  // namespace
 }  // namespace ctltest

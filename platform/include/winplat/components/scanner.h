@@ -59,6 +59,7 @@ class TextScanner {
   // Whatever OnLine throws ends the scan and reaches the caller.
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string_view windowsPath);
+  // The same scan of a file given by its host path.
   void ScanHostFile(const std::string& hostPath);
 
   // Nonzero stops a running scan after the current line; cleared when a scan starts.
@@ -80,6 +81,8 @@ class TextScanner {
 
  private:
   void Split();
+  // Scans the lines of a file's bytes as SetFileName describes.
+  void ScanBytes(const std::string& bytes);
 
   std::string text_;
   std::string fs_ = " ";
