@@ -120,7 +120,8 @@ void CellCharacter(HostSlot& slot, int code) {
 }
 
 // Enter clicks the focused button or presses the form's Default one, Escape
-// presses its Cancel one; with no such button the key goes to the focused control.
+// presses its Cancel one; with no such button the key goes to the focused
+// control, and with none of these it does nothing.
 void EnterOrEscape(Form& form, Control* active, int key) {
   CommandButton* button = nullptr;
   if (key == static_cast<int>(VK_RETURN)) {
@@ -129,10 +130,9 @@ void EnterOrEscape(Form& form, Control* active, int key) {
   } else {
     button = ButtonWhere(form, &CommandButton::Cancel);
   }
-  if (button == active) {
-    button->OperatorClick();
-  } else if (button) {
-    button->OperatorPress();
+  if (button) {
+    if (button == active) button->OperatorClick();
+    else button->OperatorPress();
   } else if (auto* box = dynamic_cast<TextBox*>(active)) {
     box->OperatorType(std::string(1, static_cast<char>(key)));
   } else if (active) {
