@@ -1,6 +1,8 @@
 // The engine's view of the main window over the real controls.
 #include "console/form_console_view.h"
 
+#include "winplat/controls/geometry.h"
+
 namespace fieldray::console {
 namespace {
 
@@ -20,6 +22,10 @@ bool CheckedIn(const wc::ControlArray<T>& array, std::int16_t index) {
 
 void FormConsoleView::SetMsg(const std::string& text) { main_.Msg.SetCaption(text); }
 std::string FormConsoleView::Msg() const { return main_.Msg.Caption(); }
+bool FormConsoleView::MsgFits(const std::string& text) const {
+  return wc::TextWidthPx(text, main_.Msg.FontSize()) <= wc::PlaceOnForm(main_.Msg).w;
+}
+void FormConsoleView::SetMsgPainted(const std::string& text) { main_.Msg.SetPaintedText(text); }
 void FormConsoleView::SetLblXAdj(const std::string& caption) { main_.LblXAdj.SetCaption(caption); }
 void FormConsoleView::SetLblYAdj(const std::string& caption) { main_.LblYAdj.SetCaption(caption); }
 

@@ -14,6 +14,8 @@ class FormConsoleView : public engine::ConsoleView {
 
   void SetMsg(const std::string& text) override;
   std::string Msg() const override;
+  bool MsgFits(const std::string& text) const override;
+  void SetMsgPainted(const std::string& text) override;
   void SetLblXAdj(const std::string& caption) override;
   void SetLblYAdj(const std::string& caption) override;
   std::vector<std::int16_t> OptFldIndices() const override;

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/flag_scope.h"
+#include "engine/point_list.h"
 #include "toolpath/expressions.h"
 #include "winplat/clipboard.h"
 #include "winplat/files.h"
@@ -153,21 +155,24 @@ bool JobIntake::TakeJob(JobRecord& job) {
   // application puts meanwhile is never cleared unread.
   ClipboardOpen clipboard(main_.hWnd());
   if (!clipboard.open) return false;
-  // A record no job needs is refused by its size, unread, and stays where it is.
+  // A record no job needs is refused by its text's size, unread, and stays
+  // where it is; other formats (a picture) are neither read nor counted.
   const winplat::ClipboardFileInfo file = winplat::ClipboardFile();
-  if (file.size > MaxJobRecordBytes) {
-    Announce(file.identity, "Job record of " + std::to_string(file.size) + " bytes refused: more than " +
+  const std::optional<std::uintmax_t> size = winplat::GetClipboardDataSize(winplat::CF_TEXT);
+  std::optional<std::string> text;
+  if (size && *size > MaxJobRecordBytes) {
+    Announce(file.identity, "Job record of " + std::to_string(*size) + " bytes refused: more than " +
                                 std::to_string(MaxJobRecordBytes));
     return false;
   }
-  std::optional<std::string> text = winplat::GetClipboardData(winplat::CF_TEXT);
+  if (size) text = winplat::GetClipboardData(winplat::CF_TEXT);
   if (winplat::ClipboardDamaged()) {
     Announce(file.identity, "Clipboard file clipboard.dat is damaged; it reads as empty");
     return false;
   }
   if (text) text->resize(std::min(text->size(), text->find('\0')));
   if (!text || text->empty()) {
-    announced_.clear();  // the same record put again later is said again
+    Withdraw();  // the same record put again later is said again
     return false;
   }
   job = ParseJobRecord(*text, e_.State.NewListCol, e_.State.FieldSet1, e_.State.FieldSet2);
@@ -182,14 +187,22 @@ bool JobIntake::TakeJob(JobRecord& job) {
     Announce(*text, "Waiting for job file " + job.Name + " in " + folder);
     return false;
   }
-  announced_.clear();
+  Withdraw();
   return winplat::EmptyClipboard();
 }
 
 void JobIntake::Announce(const std::string& record, const std::string& message) {
   if (record == announced_) return;
+  // A record replacing an announced one takes its message's place.
+  if (message != announcedMessage_) Withdraw();
   announced_ = record;
-  e_.Console.SetMsg(message);
+  announcedMessage_ = message;
+  engine::ShowRefusal(e_, message);
+}
+
+void JobIntake::Withdraw() {
+  announced_.clear();
+  engine::ClearMsgIf(e_, std::exchange(announcedMessage_, std::string()));
 }
 
 std::string JobIntake::SetJobVariables(const JobRecord& job) {

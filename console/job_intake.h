@@ -16,12 +16,13 @@
 #include "console/main_form.h"
 #include "engine/engine.h"
 #include "toolpath/context.h"
+#include "winplat/clipboard.h"
 
 namespace fieldray::console {
 
-// The largest clipboard file the intake reads for a job record; a larger one
-// is refused by its size without being read.
-inline constexpr std::uintmax_t MaxJobRecordBytes = 65536;
+// The most bytes of text the intake reads for a job record; a larger text is
+// refused by its size without being read.
+inline constexpr std::uintmax_t MaxJobRecordBytes = winplat::MaxHandOffTextBytes;
 
 // A job variable a record can supply: its logical field and VarTable entry.
 struct JobVariableField {
@@ -80,6 +81,8 @@ class JobIntake {
   bool TakeJob(JobRecord& job);
   // Says `message` unless it was already said for this clipboard text.
   void Announce(const std::string& record, const std::string& message);
+  // The record announced is gone: its message leaves Msg (while Msg shows it).
+  void Withdraw();
   // Evaluates the job's expressions; the message of the last one that could
   // not be evaluated ("" when all were).
   std::string SetJobVariables(const JobRecord& job);
@@ -95,6 +98,8 @@ class JobIntake {
   // The clipboard text last said to wait or be refused, or the state of a
   // clipboard file refused unread or found damaged.
   std::string announced_;
+  // The message said for it, which goes from Msg when the record does.
+  std::string announcedMessage_;
 };
 
 }  // namespace fieldray::console

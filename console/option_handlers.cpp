@@ -156,7 +156,7 @@ void OptionHandlers::RestoreTyped(RangedValue& value) {
   // ("9999" on the way to "99999999"): the value from before the typing comes
   // back, and with it the setting and what follows from it.
   value.Box->SetText(value.InRange(value.AtFocus) ? value.AtFocus : value.Stored);
-  e_.Console.SetMsg(value.RangeText());
+  engine::ShowRefusal(e_, value.RangeText());
 }
 
 bool OptionHandlers::RateAndSkew(std::int32_t points, std::int32_t& rate, std::int32_t& skew) const {

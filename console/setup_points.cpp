@@ -248,7 +248,10 @@ void SetupPoints::DelPt_Click() {
 
 void SetupPoints::StartSetupCmd_Click() {
   const std::string outside = ApplyPA(e_, grid_);
-  if (!outside.empty()) e_.Console.SetMsg(outside);
+  // Nodes put right take their note away.
+  if (outside != outsideShown_) engine::ClearMsgIf(e_, outsideShown_);
+  if (!outside.empty()) engine::ShowRefusal(e_, outside);
+  outsideShown_ = outside;
   SaveGridFile(e_, grid_, "PtAlgn.Dat");
 }
 

@@ -4,6 +4,7 @@
 // they snap to (written back into the point's grid row), added, deleted, and
 // applied as the alignment grid.
 #include <cstdint>
+#include <string>
 
 #include "console/main_form.h"
 #include "console/sketch_lines.h"
@@ -71,6 +72,8 @@ class SetupPoints {
   DragProjection drag_;
   std::int16_t LastSetXPos = 0;
   std::int16_t LastSetYPos = 0;
+  // The nodes outside the range Msg was last told of ("" when none).
+  std::string outsideShown_;
 };
 
 }  // namespace fieldray::console

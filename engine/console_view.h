@@ -50,6 +50,10 @@ class ConsoleView {
   // The status line Msg: its text replaced, and its text now.
   virtual void SetMsg(const std::string& text) = 0;
   virtual std::string Msg() const = 0;
+  // Whether `text` fits the width of the label Msg; what the label paints in
+  // place of Msg's text until the text changes ("" paints the text itself).
+  virtual bool MsgFits(const std::string& /*text*/) const { return true; }
+  virtual void SetMsgPainted(const std::string& /*text*/) {}
 
   // Captions of the field-scale labels LblXAdj and LblYAdj.
   virtual void SetLblXAdj(const std::string& caption) = 0;

@@ -256,6 +256,14 @@ std::string ReadNoteOf(DxfHost& dxf1) {
   return note;
 }
 
+// The window a drawing across an axis is shown in: field S's, about the origin.
+WorkingWindow CentredWindow(const ProgramState& s) {
+  // A hand-edited scale may be the most negative Long, which has no negation.
+  const std::int64_t w = s.FieldCalibration[1].XScale;
+  const std::int64_t h = s.FieldCalibration[1].YScale;
+  return {ScaleBound(-w), ScaleBound(w), ScaleBound(-h), ScaleBound(h)};
+}
+
 // Within one quadrant (WithinOneQuadrant) the selected field places the
 // drawing; straddling an axis it is shown about the origin in field S's window.
 void PlaceDrawing(Engine& engine, bool oneQuadrant) {
@@ -270,17 +278,20 @@ void PlaceDrawing(Engine& engine, bool oneQuadrant) {
   }
   std::int16_t none = 0;
   SetGeoCorrection(engine, none);
-  // A hand-edited scale may be the most negative Long, which has no negation.
-  const std::int64_t w = engine.State.FieldCalibration[1].XScale;
-  const std::int64_t h = engine.State.FieldCalibration[1].YScale;
-  engine.Vx.SetWorkingScale(ScaleBound(-w), ScaleBound(w), ScaleBound(-h), ScaleBound(h), 0, 0);
-  engine.Vx.SetLaserWindow(ScaleBound(-w), ScaleBound(w), ScaleBound(-h), ScaleBound(h), 0);
+  const WorkingWindow c = CentredWindow(engine.State);
+  engine.Vx.SetWorkingScale(c.Left, c.Right, c.Bottom, c.Top, 0, 0);
+  engine.Vx.SetLaserWindow(c.Left, c.Right, c.Bottom, c.Top, 0);
   engine.Vx.DisplayPostTrans(0, 0, 0);
   bool enabled = false;
   EnableOptFld(engine, enabled);
 }
 
 }  // namespace
+
+std::string TooLargeText(const std::string& path, std::int32_t size) {
+  return "File Too Large: " + path + " is " + winplat::CStr(size) + " bytes, the limit is " +
+         winplat::CStr(MaxDrawingFileSize - 1);
+}
 
 std::string ReaderSentence(const std::string& description) {
   std::string sentence;
@@ -335,8 +346,9 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
     engine.Console.SetMsg("Job refused: " + FileNameOf(path) + " is not a file of " + FolderOf(path));
     return;
   }
-  const bool tooLarge = winplat::FileSize(path) >= MaxDrawingFileSize;
-  PickScope pick(engine, tooLarge ? "File Too Large" : path);
+  const std::int32_t size = winplat::FileSize(path);
+  const bool tooLarge = size >= MaxDrawingFileSize;
+  PickScope pick(engine, tooLarge ? TooLargeText(path, size) : path);
   if (tooLarge) {
     ControlCall([&] { dxf1.Clear(); });
     MessageCaption(engine, "File Too Large");
@@ -385,9 +397,11 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     MessageCaption(engine, "NDE");
     return;
   }
-  // Values read as numbers that were none: the drawing shows as read, and
-  // the status line counts them and names the first with its line.
-  if (const std::string note = ReadNoteOf(dxf1); !note.empty()) SetPickPart(engine, PickPart::ReadNotes, note);
+  // What the reader did not take as written (values read as numbers that were
+  // none, kinds of entity it does not read) and the inch rule: the drawing
+  // shows as read, and the status line says so.
+  const std::string readNote = ReadNoteOf(dxf1);
+  if (!readNote.empty()) SetPickPart(engine, PickPart::ReadNotes, readNote);
 
   std::string why;
   if (!AddPolylines(dxf1, s.PathElements, f, why)) {
@@ -402,6 +416,8 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     MessageCaption(engine, "NDE");
     return;
   }
+
+  if (f != 1.0) SetPickPart(engine, PickPart::ReadNotes, readNote + (readNote.empty() ? "" : "; ") + InchNote);
 
   // The field the drawing is placed in, as PlaceDrawing chooses it.
   const bool oneQuadrant = WithinOneQuadrant(l, t, r, b);
@@ -418,6 +434,10 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     SendFrame(engine, buffer);
     if (engine.Builders.DensifyFramePoints) engine.Builders.DensifyFramePoints(engine);
     PlaceDrawing(engine, oneQuadrant);
+    // What the field's range holds at its edge is named; the frame is written as built.
+    const WorkingWindow window = oneQuadrant ? FieldWorkingWindow(s, field, false) : CentredWindow(s);
+    if (const std::string note = FieldOverflowNote(s.FrameBuffer, window, field); !note.empty())
+      SetPickPart(engine, PickPart::FieldOverflow, note);
     std::int32_t frame = DxfFrameNumber;
     std::string name = "DXF";
     WriteFrameToBoard(engine, frame, name);

@@ -12,6 +12,11 @@ namespace fieldray::engine {
 
 // Files of this many bytes or more are refused.
 constexpr std::int32_t MaxDrawingFileSize = 100000;
+// Msg's line for a file refused as too large: the fixed text, the file, its
+// size and the largest size taken.
+std::string TooLargeText(const std::string& path, std::int32_t size);
+// The note on a drawing the unit rule reads as inches.
+inline constexpr const char* InchNote = "read as inches (under 150 x 100): x 25.4";
 // The longest reader sentence shown after a failed read.
 constexpr std::size_t MaxReaderSentence = 120;
 

@@ -24,17 +24,48 @@ std::int32_t ScaleBound(std::int64_t v) {
 
 bool FieldInverted(std::int16_t field) { return IsField(field) && field % 2 == 0; }
 
+WorkingWindow FieldWorkingWindow(const ProgramState& state, const std::int16_t field, const bool inverted) {
+  std::int64_t sx = 0, sy = 0;
+  if (IsField(field)) {
+    sx = state.FieldCalibration[field].XScale;
+    sy = state.FieldCalibration[field].YScale;
+  }
+  if (inverted) return {ScaleBound(-2 * sx), 200, ScaleBound(-sy), ScaleBound(sy)};
+  return {-200, ScaleBound(2 * sx), ScaleBound(-sy), ScaleBound(sy)};
+}
+
+std::string FieldOverflowNote(const std::vector<PointStruct>& points, const WorkingWindow& window,
+                              const std::int16_t field) {
+  if (points.size() <= 1 || !IsField(field)) return {};
+  std::int32_t outside = 0;
+  // The part's size is that of its lit points: the dark ones only move the beam.
+  bool lit = false;
+  std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const PointStruct& p = points[i];
+    if (!window.Holds(p.X, p.Y)) ++outside;
+    if (p.Colour == 0) continue;
+    minX = lit ? std::min<std::int64_t>(minX, p.X) : p.X;
+    maxX = lit ? std::max<std::int64_t>(maxX, p.X) : p.X;
+    minY = lit ? std::min<std::int64_t>(minY, p.Y) : p.Y;
+    maxY = lit ? std::max<std::int64_t>(maxY, p.Y) : p.Y;
+    lit = true;
+  }
+  if (outside == 0) return {};
+  // Board units are fifths of a millimetre.
+  const auto mm = [](std::int64_t units) { return winplat::CStr(static_cast<std::int32_t>((units + 2) / 5)); };
+  return mm(maxX - minX) + " x " + mm(maxY - minY) + " mm is larger than field " + FieldLetter(field) + ": " +
+         winplat::CStr(outside) + " point(s) held at its edge";
+}
+
 void ApplyFieldScale(Engine& engine, const std::int16_t field) {
   std::int64_t sx = 0, sy = 0;
   if (IsField(field)) {
     sx = engine.State.FieldCalibration[field].XScale;
     sy = engine.State.FieldCalibration[field].YScale;
   }
-  if (engine.State.InversionState == BoolTrue) {
-    engine.Vx.SetWorkingScale(ScaleBound(-2 * sx), 200, ScaleBound(-sy), ScaleBound(sy), 0, 0);
-  } else {
-    engine.Vx.SetWorkingScale(-200, ScaleBound(2 * sx), ScaleBound(-sy), ScaleBound(sy), 0, 0);
-  }
+  const WorkingWindow w = FieldWorkingWindow(engine.State, field, engine.State.InversionState == BoolTrue);
+  engine.Vx.SetWorkingScale(w.Left, w.Right, w.Bottom, w.Top, 0, 0);
   engine.Console.SetLblXAdj(winplat::CStr(static_cast<std::int32_t>(sx)));
   engine.Console.SetLblYAdj(winplat::CStr(static_cast<std::int32_t>(sy)));
 }

@@ -120,6 +120,10 @@ void LoadGcodeDrawing(Engine& engine, toolpath::GcodeInterpreter& in, std::strin
   if (!BuildFrames(engine)) return;
 
   std::int16_t field = static_cast<std::int16_t>(CheckedOptFld(engine));
+  // The job's points the field's range holds at its edge are named.
+  if (const std::string note = FieldOverflowNote(s.JobPoints, FieldWorkingWindow(s, field, false), field);
+      !note.empty())
+    SetPickPart(engine, PickPart::FieldOverflow, note);
   SetGeoCorrection(engine, field);
 
   s.CaptionText = CaptionFor(engine, path);

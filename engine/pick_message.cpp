@@ -1,8 +1,11 @@
 #include "engine/pick_message.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "engine/point_list.h"
+#include "engine/settings_file.h"
 #include "winplat/numeric.h"
 
 namespace fieldray::engine {
@@ -49,9 +52,8 @@ std::string CaptionHeldText(std::int32_t held) {
   return "caption: " + winplat::CStr(held) + " point(s) held at the field's edge";
 }
 
-}  // namespace
-
-std::string ComposePickLine(const ProgramState::PickMessage& pick) {
+// The whole line, every part as it stands.
+std::string WholeLine(const ProgramState::PickMessage& pick) {
   std::string line = pick.Head;
   Join(line, pick.Reason);
   Join(line, pick.IntakeNotes);
@@ -60,18 +62,111 @@ std::string ComposePickLine(const ProgramState::PickMessage& pick) {
   Join(line, FrameFailuresText(pick.FrameFailures));
   // The hint would blame the options for what the board could not store.
   if (pick.RefusedFrames.empty() && pick.FrameFailures.empty()) Join(line, pick.SwitchHint);
+  Join(line, pick.FieldOverflow);
   if (pick.DrawingHeld > 0)
     Join(line, winplat::CStr(pick.DrawingHeld) + " point(s) beyond the projection range held at its edge.");
   if (pick.CaptionHeld > 0) Join(line, CaptionHeldText(pick.CaptionHeld));
   Join(line, pick.CaptionFailure);
+  return line;
+}
+
+// The shortest a read note is cut to: through its first quoted value, else
+// through the word after its "line N: ", else its first words; never more
+// than a few dozen characters.
+std::size_t NoteKept(const std::string& note) {
+  constexpr std::size_t kMost = 60, kLeast = 24;
+  std::size_t kept = kLeast;
+  const std::size_t open = note.find('\'');
+  const std::size_t close = open == std::string::npos ? open : note.find('\'', open + 1);
+  if (close != std::string::npos)
+    kept = close + 1;
+  else if (const std::size_t line = note.find("line "); line != std::string::npos) {
+    const std::size_t word = note.find(": ", line);
+    if (word != std::string::npos) kept = std::min(note.find(' ', word + 2), note.size());
+  }
+  return std::min({kept, kMost, note.size()});
+}
+
+// Cuts the note `whole` from its end (ending it "...") to the longest that
+// lets the pick's line fit, not below what NoteKept keeps; false when even
+// that does not fit (the note is left at it).
+bool CutNote(ProgramState::PickMessage& pick, std::string ProgramState::PickMessage::*member,
+             const std::string& whole, const std::function<bool(const std::string&)>& fits) {
+  const std::size_t least = NoteKept(whole);
+  const auto cut = [&](std::size_t n) { return n >= whole.size() ? whole : whole.substr(0, n) + "..."; };
+  // The longest cut that fits, by halving.
+  std::size_t lo = least, hi = whole.size();
+  pick.*member = cut(lo);
+  if (!fits(WholeLine(pick))) return false;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo + 1) / 2;
+    pick.*member = cut(mid);
+    if (fits(WholeLine(pick)))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  pick.*member = cut(lo);
+  return true;
+}
+
+// Shortens a read note from its end; where that is not enough, what comes
+// before its "line N: " (the count) goes too, so its line and value show.
+void ShortenNote(ProgramState::PickMessage& pick, std::string ProgramState::PickMessage::*member,
+                 const std::function<bool(const std::string&)>& fits) {
+  const std::string whole = pick.*member;
+  if (whole.empty() || CutNote(pick, member, whole, fits)) return;
+  const std::size_t line = whole.find("line ");
+  if (line == std::string::npos || line == 0) return;
+  // Left at its least when even that does not fit.
+  CutNote(pick, member, whole.substr(line), fits);
+}
+
+}  // namespace
+
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
+                        bool dropFolder) {
+  std::string line = WholeLine(pick);
+  if (fits(line)) return line;
+  if (dropFolder) {
+    pick.Head = FileNameOf(pick.Head);
+    line = WholeLine(pick);
+    if (fits(line)) return line;
+  }
+  // Notes of what was read go before anything that failed.
+  for (auto member : {&ProgramState::PickMessage::ReadNotes, &ProgramState::PickMessage::IntakeNotes}) {
+    ShortenNote(pick, member, fits);
+    line = WholeLine(pick);
+    if (fits(line)) return line;
+  }
+  return line;
+}
+
+std::string ComposePickLine(const ProgramState::PickMessage& pick) {
+  std::string line =
+      FitPickLine(pick, [](const std::string& text) { return text.size() <= MaxPickLine; }, false);
   if (line.size() > MaxPickLine) line = line.substr(0, MaxPickLine - 3) + "...";
   return line;
 }
+
+namespace {
+
+// What the label paints of the pick's line: the whole line where it fits.
+void FitLabel(Engine& engine, const ProgramState::PickMessage& pick) {
+  ConsoleView& console = engine.Console;
+  std::string painted =
+      FitPickLine(pick, [&](const std::string& text) { return console.MsgFits(text); }, true);
+  if (painted.size() > MaxPickLine) painted = pick.Shown;
+  console.SetMsgPainted(painted == pick.Shown ? std::string() : painted);
+}
+
+}  // namespace
 
 void ShowPickLine(Engine& engine) {
   ProgramState::PickMessage& pick = engine.State.Pick;
   pick.Shown = ComposePickLine(pick);
   if (engine.Console.Msg() != pick.Shown) engine.Console.SetMsg(pick.Shown);
+  FitLabel(engine, pick);
 }
 
 bool PickLineShown(Engine& engine) {
@@ -93,6 +188,7 @@ PickScope::PickScope(Engine& engine, const std::string& head) : engine_(engine) 
   // A pick always shows its line anew, even where Msg reads the same.
   pick.Shown = ComposePickLine(pick);
   engine.Console.SetMsg(pick.Shown);
+  FitLabel(engine, pick);
 }
 
 PickScope::~PickScope() {
@@ -115,6 +211,9 @@ void SetPickPart(Engine& engine, PickPart part, const std::string& text) {
       break;
     case PickPart::SwitchHint:
       pick.SwitchHint = text;
+      break;
+    case PickPart::FieldOverflow:
+      pick.FieldOverflow = text;
       break;
     case PickPart::FramesNotBuilt:
       pick.FrameFailures.push_back({0, 0, text});

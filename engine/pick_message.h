@@ -3,6 +3,7 @@
 // import shows in its place) and every note the pick met, in one line built
 // from ProgramState::Pick. Texts from elsewhere replace Msg as they always did.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/engine.h"
@@ -13,7 +14,15 @@ namespace fieldray::engine {
 constexpr std::size_t MaxPickLine = 400;
 
 // The line for `pick`: its head, then each part there is, joined by "; ".
+// Past MaxPickLine the read notes are shortened first, then the line is cut.
 std::string ComposePickLine(const ProgramState::PickMessage& pick);
+
+// The line for `pick` shortened until `fits` takes it: the head's folder
+// dropped first (when `dropFolder`), then each read note cut from its end,
+// keeping its line number and value. What failed is never shortened; the
+// line answered may still not fit.
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
+                        bool dropFolder);
 
 // Msg takes the pick's line (when it differs from what Msg shows).
 void ShowPickLine(Engine& engine);
@@ -40,8 +49,9 @@ class PickScope {
 void SetPickHead(Engine& engine, const std::string& head);
 
 // One part of the line: the reader's reason, the read notes, the switch
-// hint; or why the frames could not be built, joined to the frame failures.
-enum class PickPart { Reason, ReadNotes, SwitchHint, FramesNotBuilt };
+// hint, the part larger than its field; or why the frames could not be
+// built, joined to the frame failures.
+enum class PickPart { Reason, ReadNotes, SwitchHint, FramesNotBuilt, FieldOverflow };
 void SetPickPart(Engine& engine, PickPart part, const std::string& text);
 
 // The caption just built: its held strokes and why it could not be built

@@ -126,8 +126,41 @@ void SetMsgKeepingFrameFailure(Engine& engine, const std::string& text) {
   if (shown != kept) engine.Console.SetMsg(kept);
 }
 
+namespace {
+
+// Refusals remembered at most; the oldest is forgotten first.
+constexpr std::size_t MaxRefusalsShown = 16;
+
+auto FindRefusal(ProgramState& s, const std::string& text) {
+  return std::find_if(s.MsgBeforeRefusal.begin(), s.MsgBeforeRefusal.end(),
+                      [&](const auto& r) { return r.first == text; });
+}
+
+}  // namespace
+
+void ShowRefusal(Engine& engine, const std::string& text) {
+  ProgramState& s = engine.State;
+  const std::string shown = engine.Console.Msg();
+  if (shown == text) return;
+  // A refusal shown over another goes back to what that one replaced.
+  const auto over = FindRefusal(s, shown);
+  std::string before = over != s.MsgBeforeRefusal.end() ? over->second : shown;
+  if (const auto same = FindRefusal(s, text); same != s.MsgBeforeRefusal.end()) s.MsgBeforeRefusal.erase(same);
+  if (s.MsgBeforeRefusal.size() >= MaxRefusalsShown) s.MsgBeforeRefusal.erase(s.MsgBeforeRefusal.begin());
+  s.MsgBeforeRefusal.emplace_back(text, std::move(before));
+  engine.Console.SetMsg(text);
+}
+
 void ClearMsgIf(Engine& engine, const std::string& text) {
-  if (!text.empty() && engine.Console.Msg() == text) engine.Console.SetMsg("");
+  if (text.empty()) return;
+  ProgramState& s = engine.State;
+  const auto refusal = FindRefusal(s, text);
+  std::string before;
+  if (refusal != s.MsgBeforeRefusal.end()) {
+    before = std::move(refusal->second);
+    s.MsgBeforeRefusal.erase(refusal);
+  }
+  if (engine.Console.Msg() == text) engine.Console.SetMsg(before);
 }
 
 std::int32_t GetWorkingFrameNumber(Engine& engine) {

@@ -26,8 +26,12 @@ void WriteFrameToBoard(Engine& engine, std::int32_t frame, const std::string& na
 // reads that failure, "; " and `text` instead, whatever else it showed.
 void SetMsgKeepingFrameFailure(Engine& engine, const std::string& text);
 
-// Empties Msg while it still reads `text` (not empty): a text that has taken
-// its place since stays.
+// Msg shows a refusal: `text` stands until its cause is put right (ClearMsgIf).
+void ShowRefusal(Engine& engine, const std::string& text);
+
+// While Msg still reads `text` (not empty), Msg shows again what it showed
+// before that refusal (ShowRefusal), or nothing: a text that has taken its
+// place since stays.
 void ClearMsgIf(Engine& engine, const std::string& text);
 
 // Reads the boards' working frame into FrameBuffer.

@@ -79,7 +79,7 @@ IniWrite WriteIniValue(Engine& engine, const std::string& section, const std::st
   ProgramState& s = engine.State;
   auto fail = [&](std::string text) {
     s.SettingsFailureMsg = text;
-    engine.Console.SetMsg(text);
+    ShowRefusal(engine, text);
   };
   why = winplat::ProfileWriteRefusal(section.c_str(), key.c_str(), value.c_str());
   if (!why.empty()) {

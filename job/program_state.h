@@ -108,6 +108,9 @@ struct ProgramState {
   // The text Msg was given for the last frame that was not written: while Msg
   // still shows it, a caption's text is added after it instead of replacing it.
   std::string FrameFailureMsg;
+  // Refusals Msg shows until their cause is put right, each with the text Msg
+  // showed before it (at most a few: a new refusal of the same text replaces it).
+  std::vector<std::pair<std::string, std::string>> MsgBeforeRefusal;
   // The three values read from the other application's settings file.
   std::string NewListCol;
   std::string FieldSet1;
@@ -162,6 +165,7 @@ struct ProgramState {
     };
     std::vector<FrameFailure> FrameFailures;
     std::string SwitchHint;
+    std::string FieldOverflow;     // the part is larger than its field's working range
     std::int32_t DrawingHeld = 0;  // points held at the board's edge
     std::int32_t CaptionHeld = 0;  // caption strokes held at the field's edge
     std::string CaptionFailure;

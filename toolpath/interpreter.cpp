@@ -99,7 +99,36 @@ struct LineFindings {
   bool LowerCase = false;   // a lower-case letter with a number after it: a word not read
   bool Expression = false;  // an "=": the words are looked at once it is evaluated
   std::string WordNote;     // the line's first word problem, "" when none
+  bool NotRead = false;     // that problem is a bracket expression or a named parameter
 };
+
+// Where a bracket expression "[...]" (nested ones with it) or a named
+// parameter "#<...>" that starts at `at` ends; `at` when none starts there.
+// Such text is not this dialect's: its letters are neither words nor case.
+std::size_t UnreadableEnd(const std::string& text, std::size_t at) {
+  const std::size_t n = text.size();
+  if (text[at] == '#' && at + 1 < n && text[at + 1] == '<') {
+    const std::size_t close = text.find('>', at + 2);
+    return close == std::string::npos ? n : close + 1;
+  }
+  if (text[at] != '[') return at;
+  int depth = 0;
+  for (std::size_t j = at; j < n; ++j) {
+    if (text[j] == '[') ++depth;
+    if (text[j] == ']' && --depth == 0) return j + 1;
+  }
+  return n;
+}
+
+// The note on a word not read as written: "X[40+40] is not read",
+// "#<WIDTH> is not read"; a long one is cut and ends "...".
+std::string NotReadNote(const std::string& text, std::size_t from, std::size_t end) {
+  constexpr std::size_t kShown = 40;
+  std::string word = text.substr(from, end - from);
+  word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
+  if (word.size() > kShown) word = word.substr(0, kShown - 3) + "...";
+  return word + " is not read";
+}
 
 // Whether a lower-case letter followed by `next` would be a word if written in capitals.
 bool LowerCaseWordFollows(char next) { return IsDigit(next) || next == '.' || next == '-' || next == '+'; }
@@ -147,6 +176,10 @@ std::string MisreadWordNote(const std::string& text, std::size_t at, std::size_t
 char NumberlessWord(const std::string& text) {
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    if (depth == 0 && UnreadableEnd(text, i) > i) {
+      i = UnreadableEnd(text, i) - 1;
+      continue;
+    }
     const char c = text[i];
     if (c == '(') ++depth;
     if (c == ')' && depth > 0) --depth;
@@ -166,6 +199,10 @@ char NumberlessWord(const std::string& text) {
 bool HasLowerCaseWord(const std::string& text) {
   int depth = 0;
   for (std::size_t i = 0; i + 1 < text.size() && text[i] != ';'; ++i) {
+    if (depth == 0 && UnreadableEnd(text, i) > i) {
+      i = UnreadableEnd(text, i) - 1;
+      continue;
+    }
     const char c = text[i];
     if (c == '(') ++depth;
     if (c == ')' && depth > 0) --depth;
@@ -177,7 +214,7 @@ bool HasLowerCaseWord(const std::string& text) {
 
 // What the walk over a line does with a character: classes of a table, so
 // that each character costs one look-up.
-enum CharClass : unsigned char { PlainChar, CapitalChar, LowerChar, OpenChar, CloseChar, EqualsChar };
+enum CharClass : unsigned char { PlainChar, CapitalChar, LowerChar, OpenChar, CloseChar, EqualsChar, UnreadableChar };
 constexpr std::array<unsigned char, 256> CharClasses = [] {
   std::array<unsigned char, 256> table{};
   for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = CapitalChar;
@@ -185,6 +222,8 @@ constexpr std::array<unsigned char, 256> CharClasses = [] {
   table['('] = OpenChar;
   table[')'] = CloseChar;
   table['='] = EqualsChar;
+  table['['] = UnreadableChar;
+  table['#'] = UnreadableChar;
   return table;
 }();
 // The characters a capital letter takes no blank after: a blank, and an
@@ -205,12 +244,26 @@ std::string SpaceWords(const std::string& text, LineFindings& found) {
   unsigned char previous = '\0';
   int depth = 0;
   bool words = n == 0 || text[0] != '!';  // still looking for the first misread word
+  std::size_t unreadableEnd = 0;          // end of the bracket or named text being passed
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
+    if (i < unreadableEnd) {
+      // Copied as it stands (a blank before capitals, as everywhere), never looked into.
+      if (IsCapital(c) && !NoBlankAfter[previous]) *o++ = ' ';
+      *o++ = c;
+      previous = static_cast<unsigned char>(c);
+      continue;
+    }
     switch (CharClasses[static_cast<unsigned char>(c)]) {
       case CapitalChar:
         if (depth == 0 && words) {
-          if (const std::size_t end = MisreadWordEnd(text, i)) {
+          std::size_t value = i + 1;
+          while (value < n && text[value] == ' ') ++value;
+          if (value < n && UnreadableEnd(text, value) > value) {
+            found.WordNote = NotReadNote(text, i, UnreadableEnd(text, value));
+            found.NotRead = true;
+            words = false;
+          } else if (const std::size_t end = MisreadWordEnd(text, i)) {
             found.WordNote = MisreadWordNote(text, i, end);
             words = false;
           }
@@ -228,6 +281,15 @@ std::string SpaceWords(const std::string& text, LineFindings& found) {
         break;
       case EqualsChar:
         found.Expression = true;
+        break;
+      case UnreadableChar:
+        if (depth > 0) break;
+        unreadableEnd = UnreadableEnd(text, i);
+        if (unreadableEnd > i && words) {
+          found.WordNote = NotReadNote(text, i, unreadableEnd);
+          found.NotRead = true;
+          words = false;
+        }
         break;
       default:
         break;
@@ -339,6 +401,13 @@ void ApplyModalWords(LineScan& line) {
         else
           state.OriginCorner = g - 54;
         break;
+      case 20:
+        // Other dialects' inch word; here the sheet block G70 sets inches.
+        if (!line.In.InchWordNoted) {
+          line.In.InchWordNoted = true;
+          AddDiagnostic(line.Ctx, "G20 (inches) is not read; inches here come with the sheet block G70");
+        }
+        break;
       case 90:
         line.IncrementalMode = 0;
         break;
@@ -433,7 +502,7 @@ void CommonEnd(LineScan& line) {
 // and only for a missing number.
 void NoteWordProblem(LineScan& line, const LineFindings& found) {
   std::string note = found.WordNote;
-  if (found.Expression) {
+  if (found.Expression && !found.NotRead) {
     const std::string& text = LineText(line);
     const char letter = text.rfind("G150", 0) == 0 ? '\0' : NumberlessWord(text);
     note = letter ? std::string(1, letter) + " has no number, read as 0" : std::string();
@@ -471,6 +540,7 @@ void ResetGcodeScan(GcodeInterpreter& in) {
   in.ArcReports.clear();
   in.ElementCapReported = false;
   in.LowerCaseWords = false;
+  in.InchWordNoted = false;
   ProgramState& state = in.Ctx.State;
   state.GcodeReaders = GcodeReaderMemory{};
   state.LoadDiagnostics.clear();

@@ -58,6 +58,8 @@ struct GcodeInterpreter {
   bool ElementCapReported = false;
   // Set when a line of the load holds lower-case words, which are not read.
   bool LowerCaseWords = false;
+  // Set once the program's first G20 has been noted.
+  bool InchWordNoted = false;
 };
 
 // Values of the line being interpreted; they start fresh on every line.

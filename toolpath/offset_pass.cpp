@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "winplat/numeric.h"
+#include "toolpath/offset_band.h"
 
 namespace fieldray::toolpath {
 namespace {
@@ -19,8 +19,6 @@ const double kPi = 4.0 * std::atan(1.0);
 constexpr double kNone = 0;  // an argument left empty
 
 int Sgn(double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
-
-double Round3(double x) { return winplat::Val(winplat::Format(x, "######.000")); }
 
 // P + d n(T), n(T) the unit vector at angle T.
 Point2D Displace(const Point2D& p, double d, double t) {
@@ -41,69 +39,39 @@ double Turn(double a) {
   return a < 0 ? a + 2 * kPi : a;
 }
 
-// One programmed element of a contour, for measuring how far a crossing lies
-// from the part: a line from `From` to `To`, or an arc about `Centre` (dir +1
-// clockwise, -1 counter-clockwise, 0 a line).
-struct ProgrammedElement {
-  Point2D From, To, Centre;
-  std::int32_t Dir = 0;
+// One run of a contour's elements that have an offset, queued, and what
+// the joint from its last element to its first needs: that last element
+// (the last that does not collapse) and the offset of the run's last one.
+struct RunInput {
+  std::int32_t Queued = 0;
+  std::size_t Base = 0;  // index in the contour of the run's first element
+  Point2D RunEnd;        // where the run's last element ends
+  std::int32_t LastCode = 0;
+  Point2D KeptFrom, KeptTo, LastCentre;
+  double LastRadius = 0;
+  double LastD = 0;
 };
 
-double SegmentDistance(const Point2D& x, const Point2D& a, const Point2D& b) {
-  const double vx = b.X - a.X, vy = b.Y - a.Y, len2 = vx * vx + vy * vy;
-  double t = len2 == 0 ? 0 : ((x.X - a.X) * vx + (x.Y - a.Y) * vy) / len2;
-  t = std::fmax(0, std::fmin(1, t));
-  return std::hypot(x.X - a.X - t * vx, x.Y - a.Y - t * vy);
-}
+// Builds the copy of one queued run: all its state is the copy being built
+// and the two elements at the joint it is working on.
+struct CopyBuilder {
+  CopyBuilder(RadiusOffset& ro, const std::vector<ProgrammedElement>& contour, const RunInput& run)
+      : Ro(ro), Contour(contour), Queued(run.Queued), Base(run.Base), Current(run.RunEnd), LastCode(run.LastCode),
+        KeptFrom(run.KeptFrom), KeptTo(run.KeptTo), LastCentre(run.LastCentre), LastRadius(run.LastRadius),
+        LastD(run.LastD), D(run.LastD) {}
 
-// Distance from `x` to the element; a point outside an arc's sweep measures
-// to the nearer end.
-double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
-  if (e.Dir == 0) return SegmentDistance(x, e.From, e.To);
-  auto angle = [&](const Point2D& p) { return std::atan2(p.Y - e.Centre.Y, p.X - e.Centre.X); };
-  const double travel = -e.Dir;
-  double sweep = Turn(travel * (angle(e.To) - angle(e.From)));
-  if (sweep == 0) sweep = 2 * kPi;
-  if (Turn(travel * (angle(x) - angle(e.From))) <= sweep) {
-    const double r = std::hypot(e.To.X - e.Centre.X, e.To.Y - e.Centre.Y);
-    return std::fabs(std::hypot(x.X - e.Centre.X, x.Y - e.Centre.Y) - r);
-  }
-  return std::fmin(std::hypot(x.X - e.From.X, x.Y - e.From.Y), std::hypot(x.X - e.To.X, x.Y - e.To.Y));
-}
-
-// How far two offset elements may miss each other (from the tangents' rounding)
-// and still count as meeting where they touch.
-constexpr double kTouch = 0.01;
-
-struct SidePass {
   RadiusOffset& Ro;
+  const std::vector<ProgrammedElement>& Contour;
+  const std::int32_t Queued;
+  const std::size_t Base;
+  const Point2D Current;
+  std::int32_t LastCode;  // the previous element's code
+  const Point2D KeptFrom, KeptTo, LastCentre;
+  const double LastRadius, LastD;
+  double D;              // the current element's offset
+  std::size_t Here = 0;  // index in the contour of the element being offset
 
-  // Scan state.
-  bool Active = false;
-  std::int32_t Queued = 0;
-  std::int32_t LastCode = 0;
-  Point2D Current, Previous;
-  double D = 0;
-  Point2D LastCentre;
-  double LastRadius = 0;
-  double LastD = 0;  // offset of the last queued element
-
-  // The contour being collected: its start and every element after it, those
-  // on the copy's own side (offset 0) included; and its programmed geometry.
-  struct Collected {
-    PathElement Block;
-    std::int16_t Code = 0;
-    double D = 0, R = 0;
-    Point2D End, Centre;
-  };
-  PathElement StartBlock;
-  Point2D ContourStart, LastEnd;
-  std::vector<Collected> Elements;
-  std::vector<ProgrammedElement> Contour;
-  std::size_t Base = 0;  // index in Contour of the first element queued
-  std::size_t Here = 0;  // index in Contour of the element being offset
-
-  // Contour state.
+  // The copy being built and the two elements at the joint.
   Point2D A, B, S, E0, P, Q, O, PrevO, ClosingPoint;
   Point2D QAt;  // the programmed point Q was offset from
   double Tend = 0, T0 = 0, T1 = 0;
@@ -115,6 +83,8 @@ struct SidePass {
   bool Closed = false;
   std::int32_t Index = 0;
   bool Skip = false;
+  std::int32_t CurrentDir = 0;  // the current element's arc direction, 0 a line
+  double CurrentR = 0;          // and its radius
   Point2D Ex, Tx;  // rounded end tangent of the previous element, start tangent of the current
 
   void Add(std::int32_t code, double x, const Point2D& at, const Point2D& centre, double radius) {
@@ -152,26 +122,24 @@ struct SidePass {
       StartAt(x);
   }
 
-  bool Reversal() const { return std::cos(Tend - T0) < -0.99; }
+  bool Reversal() const { return std::cos(Tend - T0) < kReversalCosine; }
 
-  // A crossing farther from every programmed element than half as much again
-  // as the offset lies beyond the part: a copy trimmed there would run across
-  // it. Any other crossing is the trim, where the path turns back too.
-  // The two elements at the joint are looked at first: most crossings lie
-  // beside them.
-  bool Far(const Point2D& x) const {
-    const double limit = 1.5 * std::fabs(D) + 0.5;
-    if (Here < Contour.size() && ElementDistance(x, Contour[Here]) <= limit) return false;
-    if (Here > 0 && Here <= Contour.size() && ElementDistance(x, Contour[Here - 1]) <= limit) return false;
-    for (const ProgrammedElement& e : Contour)
-      if (ElementDistance(x, e) <= limit) return false;
-    return true;
+  // Whether the previous copy may end, and the current one start, at the
+  // crossing `x`: the previous copy from where it starts to `x` keeps
+  // within the band, and so does the current copy from `x` to its own
+  // offset end, where it ends should the next crossing be refused. Any
+  // other crossing runs the copy out of the band.
+  bool Keeps(const Point2D& x) const {
+    const Point2D end = Displace(B, D, T1);
+    if (!PieceInBand(Contour, D, x, end, CurrentDir, O, std::fabs(CurrentR) - CurrentDir * D, Here)) return false;
+    if (Index <= 1) return true;
+    return PieceInBand(Contour, D, S, x, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D, Here);
   }
 
   // Ends the previous copy at the crossing `x`, or, where that lies beyond
   // the part, turns round the programmed corner.
   void JoinAt(const Point2D& x) {
-    if (Far(x))
+    if (!Keeps(x))
       OuterCorner(!Reversal());
     else
       EmitOrStart(x);
@@ -180,15 +148,16 @@ struct SidePass {
   // Where the offset changes between two elements the previous copy ends at
   // its own offset end and a step at the programmed point joins it to the
   // current copy's start.
+  // Where the two offsets meet at one point there is no step.
   void SideStep() {
     E0 = P;
     if (Index > 1) {
       EmitPrevious(Q);
       Ro.HoldAttributes = true;
-      Add(1, D, P, {}, 0);
+      if (PointDist(Q, P) != 0) Add(1, D, P, {}, 0);
     } else {
       ClosingPoint = Q;
-      StepToStart = Closed;
+      StepToStart = Closed && PointDist(Q, P) != 0;
       StartPoint = P;
       Add(0, kNone, P, {}, kNone);
     }
@@ -207,7 +176,7 @@ struct SidePass {
       // current one then runs on from the corner arc's end.
       const Point2D& corner = QAt;
       const AnglePair angles = ArcAngles(Q, Displace(corner, D, T0), corner, D);
-      if (std::fabs(angles.StartAngle / DegreeFactor - angles.EndAngle / DegreeFactor) > 2.5) {
+      if (std::fabs(angles.StartAngle / DegreeFactor - angles.EndAngle / DegreeFactor) > kLeastCornerArcDegrees) {
         E0 = Displace(corner, std::fabs(D), angles.EndAngle);
         Ro.HoldAttributes = true;
         std::int32_t code = D > 0 ? 3 : 2;
@@ -227,19 +196,23 @@ struct SidePass {
   // where they cross and round the second to the current copy's start.
   bool TwoCorners() {
     const double gap = std::hypot(A.X - QAt.X, A.Y - QAt.Y), d = std::fabs(D);
-    if (gap == 0 || gap >= 2 * d) return false;
-    const double h = std::sqrt(d * d - gap * gap / 4);
+    if (gap == 0 || gap > 2 * d + kTouchMm) return false;
+    const double h = std::sqrt(std::fmax(0, d * d - gap * gap / 4));
     const double ux = (A.X - QAt.X) / gap, uy = (A.Y - QAt.Y) / gap;
     const Point2D m{(A.X + QAt.X) / 2, (A.Y + QAt.Y) / 2};
-    Point2D x{m.X - h * uy, m.Y + h * ux};
-    const Point2D y{m.X + h * uy, m.Y - h * ux};
-    const Point2D mid{(Q.X + P.X) / 2, (Q.Y + P.Y) / 2};
-    if (std::hypot(y.X - mid.X, y.Y - mid.Y) < std::hypot(x.X - mid.X, x.Y - mid.Y)) x = y;
+    const Point2D x = BesideJoint({m.X - h * uy, m.Y + h * ux}, {m.X + h * uy, m.Y - h * ux});
     Ro.HoldAttributes = true;
     Add(D > 0 ? 3 : 2, D, x, QAt, d);
     Add(D > 0 ? 3 : 2, D, P, A, d);
     E0 = P;
     return true;
+  }
+
+  // Of two points where offset elements cross, the one beside the joint:
+  // nearer the middle of the two copies' ends there.
+  Point2D BesideJoint(const Point2D& a, const Point2D& b) const {
+    const Point2D mid{(Q.X + P.X) / 2, (Q.Y + P.Y) / 2};
+    return std::hypot(b.X - mid.X, b.Y - mid.Y) < std::hypot(a.X - mid.X, a.Y - mid.Y) ? b : a;
   }
 
   void LineAfterLine() {
@@ -248,7 +221,9 @@ struct SidePass {
       const double c1 = Ex.X * Q.Y - Ex.Y * Q.X;
       const double c2 = Tx.Y * P.X - Tx.X * P.Y;
       JoinAt({(c1 * Tx.X + c2 * Ex.X) / det, (c1 * Tx.Y + c2 * Ex.Y) / det});
-    } else if (Reversal()) {
+    } else if (Reversal() || (Index > 1 && PointDist(Q, P) > kTouchMm)) {
+      // Turning back, or running on past a dropped arc to a copy that does
+      // not continue this one: round the corner.
       OuterCorner();
     } else if (Index <= 1) {
       StartAt(P);
@@ -264,12 +239,16 @@ struct SidePass {
     const double sigma = Sgn(-vx * std::cos(T0) - vy * std::sin(T0));
     const double kappa = PrevDir * SgnNonNeg(D);
     Point2D x;
-    if (h > rho1 + kTouch) {
+    if (h > rho1 + kTouchMm) {
       // The line misses the arc's offset circle: the arc ends on it.
       OuterCorner(!Reversal());
       return;
     }
-    if (h >= rho1) {
+    if (sigma == 0) {
+      // The centre lies on the line: it crosses the circle a radius either way.
+      const Point2D u{std::cos(kPi / 2 + T0), std::sin(kPi / 2 + T0)};
+      x = BesideJoint({PrevO.X + rho1 * u.X, PrevO.Y + rho1 * u.Y}, {PrevO.X - rho1 * u.X, PrevO.Y - rho1 * u.Y});
+    } else if (h >= rho1) {
       x = {PrevO.X - sigma * h * std::cos(T0), PrevO.Y - sigma * h * std::sin(T0)};
     } else {
       const double alpha = ArcCos(h / rho1);
@@ -292,7 +271,7 @@ struct SidePass {
     const double rho = std::fabs(r) - dir * D;
     const double vx = O.X - Q.X, vy = O.Y - Q.Y;
     const double h = std::fabs(vx * Ex.Y - vy * Ex.X);
-    if (h > rho + kTouch) {
+    if (h > rho + kTouchMm) {
       // The arc's offset circle misses the line's: it starts on its own circle.
       OuterCorner(!Reversal());
       return;
@@ -300,6 +279,11 @@ struct SidePass {
     const double alpha = ArcCos(h / rho);
     const double sigma = Sgn(vx * std::cos(Tend) + vy * std::sin(Tend));
     const double kappa = dir * SgnNonNeg(D);
+    if (sigma == 0) {
+      const Point2D u{std::cos(kPi / 2 + Tend), std::sin(kPi / 2 + Tend)};
+      JoinAt(BesideJoint({O.X + rho * u.X, O.Y + rho * u.Y}, {O.X - rho * u.X, O.Y - rho * u.Y}));
+      return;
+    }
     const double t = Tend - sigma * kappa * alpha;
     JoinAt({O.X - sigma * rho * std::cos(t), O.Y - sigma * rho * std::sin(t)});
   }
@@ -324,30 +308,26 @@ struct SidePass {
     const double dist = PointDist(PrevO, O);
     if (dist == 0) {
       // Concentric: the same circle, unless the path turns back along it.
-      if (std::fabs(rho1 - rho2) > kTouch) {
+      if (std::fabs(rho1 - rho2) > kTouchMm) {
         OuterCorner(!Reversal());
         return;
       }
       E0 = P;
     } else {
-      double phi = ArcCos((O.Y - PrevO.Y) / dist);
-      if (!(O.X > PrevO.X)) phi = 2 * kPi - phi;
       const double a = (dist * dist - rho2 * rho2 + rho1 * rho1) / (2 * dist);
-      if (std::fabs(a) > rho1 + kTouch) {
+      if (std::fabs(a) > rho1 + kTouchMm) {
         // The offset circles do not meet: each arc keeps to its own.
         OuterCorner(!Reversal());
         return;
       }
+      // Of the two points where the offset circles cross, the trim is the
+      // one beside the joint, between the two copies' ends there.
       const double w2 = rho1 * rho1 - a * a;
       const double w = w2 < 0 ? 0 : std::sqrt(w2);
-      const double beta1 = ArcSin(w / rho1);
-      const double beta2 = ArcSin(w / rho2);
-      const double reach1 = rho1 * std::cos(beta1), reach2 = rho2 * std::cos(beta2);
-      if (reach1 + reach2 - dist > 1e-05 && reach1 < reach2) phi += kPi;
-      const double q = (Q.X - PrevO.X) * std::sin(phi + kPi / 2) + (Q.Y - PrevO.Y) * std::cos(phi + kPi / 2);
-      const double s = std::fabs(q) < 1e-05 ? SgnNonNeg(D) : Sgn(q);
-      const Point2D x{PrevO.X + rho1 * std::sin(s * beta1 + phi), PrevO.Y + rho1 * std::cos(s * beta1 + phi)};
-      if (Far(x)) {
+      const double ux = (O.X - PrevO.X) / dist, uy = (O.Y - PrevO.Y) / dist;
+      const Point2D m{PrevO.X + a * ux, PrevO.Y + a * uy};
+      const Point2D x = BesideJoint({m.X - w * uy, m.Y + w * ux}, {m.X + w * uy, m.Y - w * ux});
+      if (!Keeps(x)) {
         OuterCorner(!Reversal());
         return;
       }
@@ -357,6 +337,15 @@ struct SidePass {
       EmitPrevious(E0);
     else
       StartAt(E0);
+  }
+
+  // An arc whose radius is smaller than the offset towards its centre takes
+  // the offset as its radius, so that its offset radius is 0 and it is left
+  // out. Its angles come from its own radius where its centre is given:
+  // points that do not lie on the enlarged circle give no angles on it.
+  double CollapsedRadius(double r, std::int32_t dir, const Point2D& centre = {-9999, 0}) const {
+    if (centre.X != -9999 || !(dir * D > std::fabs(r))) return r;
+    return std::fabs(D) * Sgn(r);
   }
 
   // Angles of the arc from `from` to `to`: from its radius when its centre is
@@ -370,13 +359,13 @@ struct SidePass {
     return ArcAngles(from, to, centre, r);
   }
 
-  void OffsetContour() {
+  void Build() {
     // An active contour with nothing queued after its start has nothing to offset.
     if (Queued == 0) return;
 
     // The last element's end normal: the first junction joins it to the first.
     Tend = 0;
-    const Point2D p0 = Previous, p1 = Current;
+    const Point2D p0 = KeptFrom, p1 = KeptTo;
     if (LastCode == 1) {
       if (PointDist(p0, p1) != 0) {
         const double len = PointDist(p0, p1);
@@ -385,9 +374,9 @@ struct SidePass {
     } else {
       const std::int32_t dir = DirOf(LastCode);
       double r = LastRadius;
-      if (dir * D > std::fabs(r)) r = std::fabs(D) * Sgn(r);
       Point2D centre = LastCentre;
-      const AnglePair angles = ArcEnds(p0, p1, centre, r, dir);
+      const AnglePair angles = ArcEnds(p0, p1, centre, CollapsedRadius(r, dir, centre), dir);
+      r = CollapsedRadius(r, dir);
       Tend = angles.EndAngle + (LastCode == 2 ? kPi : 0);
       PrevO = centre;
       PrevDir = dir;
@@ -402,13 +391,18 @@ struct SidePass {
     OffsetValues v;
     GetOffsetInput(Ro, code, v);
     A = {v.F2, v.F3};
-    Closed = A.X == p1.X && A.Y == p1.Y;
+    Closed = A.X == Current.X && A.Y == Current.Y;
     Index = 1;
-    Skip = false;
     E0 = S = A;
+    // Past collapsed last elements the first joint spans them, as a joint
+    // past a dropped arc does.
+    QAt = Closed ? p1 : A;
+    Q = Displace(QAt, PrevD, Tend);
+    Skip = QAt.X != A.X || QAt.Y != A.Y;
 
     std::int32_t dir = -1;
     double r = 0;
+    const std::int32_t firstOutput = Ro.OutputCount;
     for (std::int32_t k = 0; k < Queued; ++k) {
       Here = Base + static_cast<std::size_t>(k);
       code = 0;
@@ -425,12 +419,14 @@ struct SidePass {
       } else {
         dir = DirOf(code);
         kind = LastCode == 1 ? 3 : 4;
-        if (dir * D > std::fabs(r)) r = std::fabs(D) * Sgn(r);
-        const AnglePair angles = ArcEnds(A, B, O, r, dir);
+        const AnglePair angles = ArcEnds(A, B, O, CollapsedRadius(r, dir, O), dir);
+        r = CollapsedRadius(r, dir);
         T0 = angles.StartAngle + (code == 2 ? kPi : 0);
         T1 = angles.EndAngle + (code == 2 ? kPi : 0);
       }
       Tx = Tangent(T0);
+      CurrentDir = code == 1 ? 0 : dir;
+      CurrentR = code == 1 ? 0 : r;
       if (!Skip) {
         Q = Displace(A, PrevD, Tend);
         QAt = A;
@@ -439,10 +435,12 @@ struct SidePass {
       Ro.HoldAttributes = false;
 
       Skip = false;
-      const bool outer = IsOuterCorner(D, Tend, T0, code, LastCode);
-      if (D != PrevD && (code == 1 || dir * D < std::fabs(r))) {
+      const JointChoice choice = ChooseJoint({LastCode, code, PrevD, D, Tend, T0, r, Index <= 1});
+      if (choice == JointChoice::Step) {
         SideStep();
-      } else if ((outer && kind != 4) || (kind == 4 && Index <= 1)) {
+      } else if (choice == JointChoice::LeaveOut) {
+        DropArc();
+      } else if (choice == JointChoice::CornerArc) {
         OuterCorner();
       } else if (kind == 1) {
         LineAfterLine();
@@ -468,8 +466,14 @@ struct SidePass {
       ++Index;
     }
 
+    // A contour whose every element collapsed has no copy.
+    if (Ro.OutputCount == firstOutput) return;
+    // The last copy closes at the first one's start, or where that would
+    // run it out of the band (or the contour is open) at its own offset end.
+    const Point2D ownEnd = Skip ? Q : Displace(B, D, Tend);
     E0 = ClosingPoint;
-    if (!Closed) E0 = Displace(B, D, Tend);
+    if (!Closed || !PieceInBand(Contour, D, S, E0, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D))
+      E0 = ownEnd;
     if (LastCode == 1) {
       Add(1, D, E0, {}, 0);
     } else if (LastCode == 2 || LastCode == 3) {
@@ -479,8 +483,30 @@ struct SidePass {
     } else {
       Add(88, D, E0, {}, 0);
     }
-    if (StepToStart) Add(1, D, StartPoint, {}, 0);
+    if (StepToStart && PointDist(E0, StartPoint) != 0) Add(1, D, StartPoint, {}, 0);
   }
+
+};
+
+struct SidePass {
+  RadiusOffset& Ro;
+
+  // Scan state.
+  bool Active = false;
+  double D = 0;
+
+  // The contour being collected: its start and every element after it, those
+  // on the copy's own side (offset 0) included; and its programmed geometry.
+  struct Collected {
+    PathElement Block;
+    std::int16_t Code = 0;
+    double D = 0, R = 0;
+    Point2D End, Centre;
+  };
+  PathElement StartBlock;
+  Point2D ContourStart, LastEnd;
+  std::vector<Collected> Elements;
+  std::vector<ProgrammedElement> Contour;
 
   // Offsets the collected contour: each run of elements with an offset is
   // queued and offset as a copy of its own, so that a run on the copy's own
@@ -495,26 +521,32 @@ struct SidePass {
         continue;
       }
       Ro.CurrentBlock = StartBlock;
-      Base = k;
+      RunInput run;
+      run.Base = k;
       PutOffsetInput(Ro, 88, StartBlock.CompRadius, at.X, at.Y, 0, 0, 0);
-      Current = Previous = at;
-      Queued = 0;
+      Point2D end = at;
       for (; k < Elements.size() && Elements[k].D != 0; ++k) {
         const Collected& c = Elements[k];
         Ro.CurrentBlock = c.Block;
-        Previous = Current;
-        Current = c.End;
-        ++Queued;
+        const Point2D from = end;
+        end = c.End;
+        ++run.Queued;
         PutOffsetInput(Ro, c.Code, c.D, c.End.X, c.End.Y, c.Centre.X, c.Centre.Y, c.R);
-        LastCode = c.Code;
-        LastD = D = c.D;
-        if (c.Code != 1) {
-          LastCentre = c.Centre;
-          LastRadius = c.R;
+        run.LastD = c.D;
+        // The first joint joins the last element that does not collapse
+        // to the first one.
+        if (c.Code == 1 || DirOf(c.Code) * c.D < std::fabs(c.R) || run.Queued == 1) {
+          run.LastCode = c.Code;
+          run.KeptFrom = from;
+          run.KeptTo = end;
+          if (c.Code != 1) {
+            run.LastCentre = c.Centre;
+            run.LastRadius = c.R;
+          }
         }
       }
-      at = Current;
-      OffsetContour();
+      run.RunEnd = at = end;
+      CopyBuilder(Ro, Contour, run).Build();
     }
     Ro.CurrentBlock = current;
   }
@@ -572,19 +604,6 @@ struct SidePass {
 };
 
 }  // namespace
-
-bool IsOuterCorner(double r, double& a1, double& a2, std::int32_t k1, std::int32_t k2) {
-  const double m = VarMax(k1, k2);
-  bool result = Sgn((m - 2.5) * r) < 0 && std::cos(a1 - a2) < -0.99;
-  const double fullTurn = 8 * std::atan(1.0);
-  if (std::fabs(a1) >= fullTurn) a1 -= Sgn(a1) * fullTurn;
-  if (std::fabs(a2) >= fullTurn) a2 -= Sgn(a2) * fullTurn;
-  const double degrees = winplat::CLng((a1 - a2) * 180 / kPi);
-  const double t = degrees * fullTurn * 0.5 / 180;
-  const double v = Round3(Sgn(r) * std::sin(t));
-  if (std::cos(a1 - a2) >= -0.99 && (v < 0 || r == 0)) result = true;
-  return result;
-}
 
 void RadiusOffsetPass(RadiusOffset& ro, const PathArray& path) {
   ro.OffsetOutput.assign(1, PathElement{});

@@ -331,11 +331,11 @@ TEST_F(JobIntakeTest, ADamagedClipboardFileIsNamedOnceUntilItChanges) {
   std::filesystem::remove(ClipboardFile());
 }
 
-// A record larger than any job needs is refused by the file's size without
+// A record larger than any job needs is refused by its text's size without
 // being read, said once, and stays on the clipboard as a waiting record does.
 TEST_F(JobIntakeTest, ARecordOfAHundredMegabytesIsRefusedUnread) {
   constexpr std::uintmax_t size = 100u << 20;
-  const std::string head = "FIELDRAY CLIPBOARD 1\n1 " + std::to_string(size - 32) + "\nP1.NC;;T";
+  const std::string head = "FIELDRAY CLIPBOARD 1\n1 " + std::to_string(size - 33) + "\nP1.NC;;T";
   testsupport::WriteFile(ClipboardFile(), head);
   std::filesystem::resize_file(ClipboardFile(), size);  // the rest reads as zero bytes
   rusage before{};
@@ -343,7 +343,7 @@ TEST_F(JobIntakeTest, ARecordOfAHundredMegabytesIsRefusedUnread) {
   Tick();
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
-  EXPECT_EQ(forms.Main.Msg.Caption(), "Job record of 104857600 bytes refused: more than 65536");
+  EXPECT_EQ(forms.Main.Msg.Caption(), "Job record of 104857567 bytes refused: more than 65536");
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50L << 10) << "kilobytes: the record was read";
   e.Console.SetMsg("meanwhile");
   Tick();
@@ -356,6 +356,59 @@ TEST_F(JobIntakeTest, ARecordOfAHundredMegabytesIsRefusedUnread) {
   ASSERT_EQ(std::filesystem::file_size(ClipboardFile()), MaxJobRecordBytes);
   Tick();
   EXPECT_EQ(calls.empty() ? "" : calls.back(), "open C:\\Jobs\\P1.NC");
+}
+
+// The limit counts the record's text only: a picture of 100 KB beside it is
+// neither read nor counted, and a clipboard holding only the picture holds
+// no job and is passed over without a word.
+TEST_F(JobIntakeTest, APictureOnTheClipboardIsNeitherReadNorCounted) {
+  const std::string picture(100000, '\x7f');
+  e.Console.SetMsg("before");
+  testsupport::WriteFile(ClipboardFile(), "FIELDRAY CLIPBOARD 1\n14 100000\n" + picture);
+  Tick();
+  EXPECT_EQ(forms.Main.Msg.Caption(), "before");
+  EXPECT_TRUE(calls.empty());
+  testsupport::WriteFile(ClipboardFile(), "FIELDRAY CLIPBOARD 1\n14 100000\n" + picture + "1 8\nP1.NC;;T");
+  Tick();
+  EXPECT_EQ(calls.empty() ? "" : calls.back(), "open C:\\Jobs\\P1.NC");
+  EXPECT_EQ(winplat::GetClipboardText(), "");
+}
+
+// A refusal goes from Msg when its cause is put right: the record refused is
+// cleared or replaced by one that can be taken; Msg shows what it showed before.
+TEST_F(JobIntakeTest, ARefusalGoesWhenItsRecordDoes) {
+  const std::string over(MaxJobRecordBytes + 1, 'x');
+  const std::string refusal = "Job record of 65537 bytes refused: more than 65536";
+  const struct {
+    const char* what;
+    std::string record;
+    const char* said;
+    std::function<void()> putRight;
+    const char* after;
+  } cases[] = {
+      {"too long, cleared", over, refusal.c_str(), [] { winplat::ClearClipboard(); }, "before"},
+      {"waiting, cleared", "LATER.NC;;T", "Waiting for job file LATER.NC in C:\\Jobs\\",
+       [] { winplat::ClearClipboard(); }, "before"},
+      {"refused, replaced by a job", "..\\P1.NC;;X", "Job refused: ..\\P1.NC is not a file of C:\\Jobs\\",
+       [] { winplat::SetClipboardText("P1.NC;;T"); }, "before"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    e.Console.SetMsg("before");
+    winplat::SetClipboardText(c.record);
+    Tick();
+    EXPECT_EQ(forms.Main.Msg.Caption(), c.said);
+    c.putRight();
+    Tick();
+    EXPECT_EQ(forms.Main.Msg.Caption(), c.after);
+  }
+  // A text that took the refusal's place stays.
+  winplat::SetClipboardText(over);
+  Tick();
+  e.Console.SetMsg("meanwhile");
+  winplat::ClearClipboard();
+  Tick();
+  EXPECT_EQ(forms.Main.Msg.Caption(), "meanwhile");
 }
 
 }  // namespace

@@ -225,6 +225,19 @@ TEST_F(OptionHandlersTest, ARefusedTypedValueGivesBackWhatTheBoxHeldWhenItTookTh
       EXPECT_EQ(last("DisplaySkew"), "DisplaySkew 4 4 0") << c.key;
     }
   }
+  // A value within the range, typed after the refusal, takes the refusal away:
+  // Msg shows what it showed before it.
+  forms.Main.Msg.SetCaption("C:\\Fieldray\\Jobs\\PLATE.NC");
+  forms.Main.SRUL.SetFocus();
+  wc::op::Type(forms.Main.SRUL, "9");
+  forms.Main.PtsVtx.SetFocus();
+  EXPECT_EQ(forms.Main.Msg.Caption(), "Scan rate upper limit: 15000 to 35000");
+  forms.Main.SRUL.SetFocus();
+  forms.Main.SRUL.SetSelStart(0);
+  forms.Main.SRUL.SetSelLength(static_cast<int>(forms.Main.SRUL.Text().size()));
+  wc::op::Type(forms.Main.SRUL, "30000");
+  EXPECT_EQ(Cal("ScanRateUL"), "30000");
+  EXPECT_EQ(forms.Main.Msg.Caption(), "C:\\Fieldray\\Jobs\\PLATE.NC");
 }
 
 TEST_F(OptionHandlersTest, ClosingTheWindowSavesTheBlankingBeingEdited) {

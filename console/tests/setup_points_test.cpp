@@ -179,5 +179,24 @@ TEST_F(SetupPointsTest, ApplyNamesAPointWhoseNodeLiesOutsideTheGrid) {
   EXPECT_NE(saved.find("CELL 3 5 -1"), std::string::npos) << saved;
 }
 
+// Nodes corrected and applied take their note away: Msg shows again what it
+// showed before it; one still outside stays named.
+TEST_F(SetupPointsTest, NodesCorrectedAndAppliedTakeTheirNoteAway) {
+  main.Msg.SetCaption("C:\\Fieldray\\Jobs\\PLATE.DXF");
+  Row(1, "4", 99, 10);
+  Row(2, "4", 10, 70);
+  setup.StartSetupCmd_Click();
+  EXPECT_EQ(main.Msg.Caption(),
+            "Set-up point 1: node column 99 is outside 0 to 64; not applied; "
+            "Set-up point 2: node row 70 is outside 0 to 64; not applied");
+  Row(1, "4", 32, 10);
+  setup.StartSetupCmd_Click();
+  EXPECT_EQ(main.Msg.Caption(), "Set-up point 2: node row 70 is outside 0 to 64; not applied");
+  Row(2, "4", 10, 32);
+  setup.StartSetupCmd_Click();
+  EXPECT_EQ(main.Msg.Caption(), "C:\\Fieldray\\Jobs\\PLATE.DXF");
+  EXPECT_EQ(state.PtAlgnGrid[32 + 65 * 10].Set, BoolTrue);
+}
+
 }  // namespace
 }  // namespace fieldray::console

@@ -72,6 +72,45 @@ Keyword NameKeyword(std::string_view v) {
   return Keyword::None;
 }
 
+// Kinds of entity that draw geometry the reader does not take. Kinds without
+// geometry to project (viewports, lights, cameras...) are not among them.
+bool DrawsUnread(std::string_view kind) {
+  static constexpr std::string_view kinds[] = {
+      "LWPOLYLINE", "SPLINE",      "HATCH",       "MLINE",       "MLEADER",  "MULTILEADER", "LEADER",
+      "REGION",     "3DSOLID",     "BODY",        "SURFACE",     "EXTRUDEDSURFACE", "LOFTEDSURFACE",
+      "REVOLVEDSURFACE", "SWEPTSURFACE", "PLANESURFACE", "NURBSSURFACE", "MESH", "IMAGE", "WIPEOUT",
+      "TRACE",      "RAY",         "XLINE",       "HELIX",       "TOLERANCE", "SHAPE",      "ACAD_TABLE",
+      "ARC_DIMENSION", "PDFUNDERLAY", "DWFUNDERLAY", "DGNUNDERLAY", "OLE2FRAME", "OLEFRAME"};
+  return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+void CountUnreadKind(ReaderState& r, std::string_view kind) {
+  if (!DrawsUnread(kind)) return;
+  auto& kinds = r.UnreadKinds;
+  auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
+  if (it == kinds.end())
+    kinds.emplace_back(std::string(kind), 1);
+  else
+    ++it->second;
+}
+
+// "33 entities of kinds not read: LWPOLYLINE 33": the kinds by count (the
+// first met first among equals), at most four, then "and N more"; "" when none.
+std::string UnreadKindsNote(const ReaderState& r) {
+  auto kinds = r.UnreadKinds;
+  if (kinds.empty()) return {};
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::int64_t total = 0;
+  for (const auto& k : kinds) total += k.second;
+  constexpr std::size_t kNamed = 4;
+  std::string named;
+  for (std::size_t i = 0; i < kinds.size() && i < kNamed; ++i)
+    named += (i > 0 ? ", " : "") + kinds[i].first + " " + std::to_string(kinds[i].second);
+  if (kinds.size() > kNamed) named += " and " + std::to_string(kinds.size() - kNamed) + " more";
+  return std::to_string(total) + (total == 1 ? " entity of a kind not read: " : " entities of kinds not read: ") +
+         named;
+}
+
 // What a failed read puts back: every count, the extents, the layers.
 struct Snapshot {
   std::int32_t LineCount, PolylineCount, TextCount, CircleCount, EllipseCount, PointRowCount, SolidCount,
@@ -171,6 +210,7 @@ bool Scan(DXF& dxf, PictureBox* status) {
   bool cont = true;
   bool afterSection = false;  // the next group 2 names a section
   bool afterTable = false;    // the next group 2 names a table
+  bool drawingSection = true;  // in the entities or blocks (or before any section)
   while (cont && !file.AtEnd()) {
     MaybeYield(dxf);
     std::int32_t code = 0;
@@ -187,6 +227,7 @@ bool Scan(DXF& dxf, PictureBox* status) {
           afterSection = true;
           break;
         case Keyword::EndSec:
+          drawingSection = true;
           // A block definition never runs past its section: one left open by a
           // missing ENDBLK must not swallow the entities that follow.
           EndBlock(dxf);
@@ -244,12 +285,16 @@ bool Scan(DXF& dxf, PictureBox* status) {
           cont = DXFDimension(dxf);
           break;
         default:
-          break;  // entities without a loader are passed over pair by pair
+          // Entities without a loader are passed over pair by pair; the
+          // drawing's note counts those that draw.
+          if (drawingSection) CountUnreadKind(r, value);
+          break;
       }
     } else if (code == 2 && (afterSection || afterTable)) {
       // Section and table names need no action of their own, but for the
       // entities: the inserts deferred inside block definitions go first.
       r.CurrentLine.assign(value);
+      if (afterSection) drawingSection = value == "ENTITIES" || value == "BLOCKS";
       if (afterSection && value == "ENTITIES") cont = ReplayDeferredInserts(dxf);
       afterSection = afterTable = false;
     } else if (code == 9) {
@@ -405,6 +450,7 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
   r.CurrentLine.clear();
   r.GroupValueTable.Clear();
   r.GroupValueTable.ForgetNumberFault();
+  r.UnreadKinds.clear();
   r.ExtMinRead = r.ExtMaxRead = r.HeaderExtents = false;
   r.LinesAtLastYield = 0;
   r.EntityCountAtStart = dxf.db.EntityCount;
@@ -455,6 +501,8 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
     if (r.BlockFiles) WithErrorTrail("EndBlock", [&] { r.BlockFiles->ThrowIfNotStored(); });
     if (cont) CheckDeferredDimensions(dxf);
     drawing->ReadNote = NumberNote(r);
+    if (const std::string kinds = UnreadKindsNote(r); !kinds.empty())
+      drawing->ReadNote += (drawing->ReadNote.empty() ? "" : "; ") + kinds;
 
     EndFiles(dxf);
     const ExtentsRect& ext = dxf.db.DrawingExtents;

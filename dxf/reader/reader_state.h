@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../control/view_rect.h"
@@ -23,6 +24,10 @@ struct ReaderState {
   std::int64_t DXFFileLength = 0;
   std::string CurrentLine;           // the last keyword value the scanner read
   DxfGroupTable GroupValueTable;     // the object being read
+
+  // Entities of the kinds that draw but are not read, by kind in the order
+  // first met, with their counts (a block's counted once, in its definition).
+  std::vector<std::pair<std::string, std::int32_t>> UnreadKinds;
 
   bool ExtMinRead = false;
   bool ExtMaxRead = false;

@@ -254,7 +254,7 @@ TEST_F(DrawingImport, TheSizeLimitIs100000Bytes) {
   rig.console.checks[OutputCheck::OnOff] = 0;
   winplat::ClearMousePointerHistory();
   Open(Write("BIG.DXF", padded(100000)));
-  EXPECT_EQ(rig.console.msg, "File Too Large");
+  EXPECT_EQ(rig.console.msg, "File Too Large: C:\\JOBS\\BIG.DXF is 100000 bytes, the limit is 99999");
   EXPECT_EQ(rig.console.msgHistory.size(), 1u);
   EXPECT_EQ(rig.state.PathElements.size(), 1u);
   EXPECT_TRUE(rig.board.calls.empty()) << testing::PrintToString(rig.board.calls);

@@ -74,6 +74,46 @@ TEST(ApplyFieldScale, NoFieldSetsTheMarginOnlyWindowAndShowsZeros) {
   EXPECT_EQ(rig.console.lblYAdj, "0");
 }
 
+// The points of a part outside its field's window are counted and the part's
+// size named in millimetres (5 board units each); inside, nothing is said.
+TEST(FieldOverflowNote, CountsThePointsOutsideTheFieldsWindow) {
+  EngineRig rig;
+  rig.state.FieldCalibration[1].XScale = 3000;
+  rig.state.FieldCalibration[1].YScale = 3000;
+  rig.state.FieldCalibration[2] = rig.state.FieldCalibration[1];
+  auto points = [](std::initializer_list<std::pair<std::int32_t, std::int32_t>> xy) {
+    std::vector<PointStruct> out(1);
+    for (auto [x, y] : xy) {
+      PointStruct p{};
+      p.X = x;
+      p.Y = y;
+      p.Colour = 1;  // lit: the size counts it
+      out.push_back(p);
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::vector<PointStruct> points;
+    std::int16_t field;
+    bool inverted;  // the window of inverted output (the display frame's, mirrored with it)
+    const char* note;
+  } cases[] = {
+      {"inside, edges included", points({{-200, -3000}, {6000, 3000}}), 1, false, ""},
+      {"the tall plate", points({{50, -50}, {2050, -50}, {2050, -7050}, {50, -7050}}), 1, false,
+       "400 x 1400 mm is larger than field S: 2 point(s) held at its edge"},
+      {"past the far side", points({{6001, 0}, {0, 0}}), 1, false, "1200 x 0 mm is larger than field S: 1 point(s) held at its edge"},
+      {"inverted: the far side is the margin", points({{6000, 0}, {-6000, 0}}), 2, true,
+       "2400 x 0 mm is larger than field A: 1 point(s) held at its edge"},
+      {"no field says nothing", points({{90000, 0}}), 0, false, ""},
+      {"no points", points({}), 1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FieldOverflowNote(c.points, FieldWorkingWindow(rig.state, c.field, c.inverted), c.field), c.note);
+  }
+}
+
 TEST(ApplyFieldScale, HugeScalesAreHeldAtTheWindowsRangeAndKeptAsStored) {
   EngineRig rig;
   rig.state.FieldCalibration[6].XScale = 2000000000;

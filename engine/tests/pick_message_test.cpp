@@ -104,6 +104,53 @@ TEST(PickLine, NamesThePathAndEveryNoteInItsOwnOrder) {
   }
 }
 
+// Past 400 characters the read notes give way first: a long misread word is
+// cut, keeping its line, so a failure after it is never cut.
+TEST(PickLine, ReadNotesAreShortenedBeforeAnyFailure) {
+  EngineRig rig;
+  const std::string word = "X1" + std::string(450, 'q');
+  {
+    PickScope pick(rig.e, kPath);
+    SetPickPart(rig.e, PickPart::ReadNotes, "1 problem(s) in PLATE.NC: line 7: " + word + " read as 1");
+    Write(rig, 14, 317, -403);
+  }
+  const std::string failure = "; Frame 14 not written (317 points): " + kFull;
+  const std::string& msg = rig.console.msg;
+  EXPECT_LE(msg.size(), MaxPickLine);
+  ASSERT_GE(msg.size(), failure.size());
+  EXPECT_EQ(msg.substr(msg.size() - failure.size()), failure);
+  EXPECT_EQ(msg.rfind(kPath + "; 1 problem(s) in PLATE.NC: line 7: X1qqq", 0), 0u) << msg;
+  EXPECT_NE(msg.find("q..." + failure), std::string::npos) << msg;
+}
+
+// Fitting a narrower width: the folder goes first, then the read notes are
+// cut from their end down to their line and value; what failed stays whole.
+TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
+  ProgramState::PickMessage pick;
+  pick.Head = "C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME.DXF";
+  pick.ReadNotes = "1 value(s) are not numbers; line 12: group 10 value 'x' is not a number, read as 0";
+  const std::string whole = pick.Head + "; " + pick.ReadNotes;
+  const struct {
+    std::size_t width;  // characters the line may hold
+    std::string fitted;
+  } cases[] = {
+      {200, whole},
+      {whole.size() - 2, "PLATE_FOR_THE_BIG_FRAME.DXF; " + pick.ReadNotes},
+      {93, "PLATE_FOR_THE_BIG_FRAME.DXF; 1 value(s) are not numbers; line 12: group 10 value 'x' is no..."},
+      // Then the count goes, never the line and value: the line answered is
+      // then wider than asked.
+      {60, "PLATE_FOR_THE_BIG_FRAME.DXF; line 12: group 10 value 'x' ..."},
+      {40, "PLATE_FOR_THE_BIG_FRAME.DXF; line 12: group 10 value 'x'..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(FitPickLine(pick, [&](const std::string& line) { return line.size() <= c.width; }, true), c.fitted);
+  }
+  pick.FrameFailures.push_back({14, 317, kFull});
+  EXPECT_EQ(FitPickLine(pick, [](const std::string& line) { return line.size() <= 10; }, false),
+            pick.Head + "; line 12: group 10 value 'x'...; Frame 14 not written (317 points): " + kFull);
+}
+
 // After the pick, a caption's note joins its line while Msg still shows it;
 // once another text took Msg's place, the caption's note replaces it as before.
 // A new pick starts a new line, with only the intake's notes set for it.

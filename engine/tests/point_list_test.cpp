@@ -233,6 +233,34 @@ TEST(ClearMsgIf, EmptiesMsgOnlyWhileItStillReadsTheText) {
   }
 }
 
+// A refusal put right gives Msg back what it showed before it; refusals over
+// refusals go back to the text before the first; a text that took Msg's place
+// since stays.
+TEST(ShowRefusal, ARefusalPutRightGivesBackWhatMsgShowedBefore) {
+  const std::string path = "C:\\Fieldray\\Jobs\\PLATE.DXF";
+  const std::string range = "Scan rate upper limit: 1 to 32000";
+  const std::string node = "Node 99 outside the grid";
+  EngineRig rig;
+  rig.console.SetMsg(path);
+  ShowRefusal(rig.e, range);
+  EXPECT_EQ(rig.console.msg, range);
+  ClearMsgIf(rig.e, range);
+  EXPECT_EQ(rig.console.msg, path);
+
+  ShowRefusal(rig.e, range);
+  ShowRefusal(rig.e, node);
+  ClearMsgIf(rig.e, node);
+  EXPECT_EQ(rig.console.msg, path) << "not the refusal it replaced";
+  ClearMsgIf(rig.e, range);
+  EXPECT_EQ(rig.console.msg, path);
+
+  ShowRefusal(rig.e, range);
+  rig.console.SetMsg("C:\\Fieldray\\Jobs\\FRAME.NC");
+  ClearMsgIf(rig.e, range);
+  EXPECT_EQ(rig.console.msg, "C:\\Fieldray\\Jobs\\FRAME.NC");
+  EXPECT_TRUE(rig.state.MsgBeforeRefusal.empty());
+}
+
 TEST(WriteFrameToBoard, OneMessageNamesEveryFrameTooLargeForTheBoard) {
   EngineRig rig;
   const std::pair<std::int32_t, std::size_t> writes[] = {

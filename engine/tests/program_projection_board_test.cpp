@@ -473,7 +473,7 @@ TEST_F(ProgramOnBoards, SmallProgramsProjectAsWrittenOrSayWhy) {
       {"PLATE.NC", "G0 X0 Y0\nG1 X40 Y0\nG1 X40 Y30\nG1 X0 Y30\nG1 X10 Y\n",
        "C:\\Fieldray\\Jobs\\PLATE.NC; 1 problem(s) in PLATE.NC: line 5: Y has no number, read as 0"},
       {"WRENCH.NC", "(X and Y in brackets)\nG0 X0 Y0\nG1 X[12.92+#<x_offset>] Y5\nG1 X20 Y5\n",
-       "C:\\Fieldray\\Jobs\\WRENCH.NC; 1 problem(s) in WRENCH.NC: line 3: X has no number, read as 0"},
+       "C:\\Fieldray\\Jobs\\WRENCH.NC; 1 problem(s) in WRENCH.NC: line 3: X[12.92+#<x_offset>] is not read"},
       {"GGGG.NC", "G0 X0 Y0\nG1 X5 Y5\nGGGG\nQ99 Z\n",
        "C:\\Fieldray\\Jobs\\GGGG.NC; 2 problem(s) in GGGG.NC: line 3: G has no number, read as 0"},
       {"COMP.NC", "g20 g64 g17\ng0x-.2y-.2z0\ng1x0y0\ng1y1\n",

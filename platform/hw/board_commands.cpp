@@ -39,6 +39,7 @@ std::filesystem::path OldLogPath() { return detail::HardwareFolder() / "commands
 // The log is rotated when it passes this size, so it never holds more than
 // twice this (the last lines always).
 constexpr std::uint64_t kLogLimit = 1024 * 1024;
+constexpr std::size_t kLogLookBytes = 16 * 1024;
 
 // The log stays open for appending, one write a command (under the machine lock).
 detail::AppendFile& TheLog() {
@@ -90,6 +91,11 @@ void AppendLog(const detail::Board& board, std::uint16_t code, const std::uint8_
   if (count == 0) line += '-';
   line += '\n';
   TheLog().Append(LogPath(), line);
+  // Its size is looked at after every few lines of this process, not at each.
+  static std::size_t unlooked = 0;  // under the machine lock
+  unlooked += line.size();
+  if (unlooked < kLogLookBytes) return;
+  unlooked = 0;
   if (TheLog().Size() > kLogLimit) {
     // Copied and emptied rather than renamed: every process keeps its log open.
     std::error_code ec;

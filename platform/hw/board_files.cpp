@@ -92,10 +92,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes) 
   return ok;
 }
 
-std::size_t ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, void* data, std::size_t size) {
-  CountFileCall();
-  int fd = OpenForReading(path);
-  if (fd < 0) return 0;
+std::size_t ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size) {
   std::size_t got = 0;
   auto* out = static_cast<char*>(data);
   while (got < size) {
@@ -104,6 +101,14 @@ std::size_t ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, 
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
+  return got;
+}
+
+std::size_t ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, void* data, std::size_t size) {
+  CountFileCall();
+  int fd = OpenForReading(path);
+  if (fd < 0) return 0;
+  const std::size_t got = ReadAt(fd, offset, data, size);
   ::close(fd);
   return got;
 }
@@ -129,49 +134,18 @@ bool ReplaceFile(const std::filesystem::path& path, const std::vector<char>& byt
   return ::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-bool PatchFile(const std::filesystem::path& path, std::size_t size, const void* magic, std::size_t magicBytes,
-               const std::vector<FilePatch>& patches) {
-  CountFileCall();
-  int fd = OpenRetrying(path.c_str(), O_RDWR);
-  if (fd < 0) return false;
-  struct stat st {};
-  std::vector<char> head(magicBytes);
-  bool ok = ::fstat(fd, &st) == 0 && static_cast<std::size_t>(st.st_size) == size &&
-            ::pread(fd, head.data(), magicBytes, 0) == static_cast<ssize_t>(magicBytes) &&
-            std::memcmp(head.data(), magic, magicBytes) == 0;
-  if (ok) {
-    // One positioned write per patch would leave a part written if the
-    // process died between them: the patches go out in one call.
-    std::size_t first = patches.empty() ? 0 : patches.front().offset;
-    std::size_t end = first;
-    std::vector<char> joined;
-    for (const FilePatch& p : patches) {
-      if (p.offset < end || p.offset + p.size > size) {
-        ok = false;
-        break;
-      }
-      end = p.offset + p.size;
-    }
-    if (ok && !patches.empty()) {
-      // The span from the first patch to the last, gaps filled from the file.
-      joined.resize(end - first);
-      ok = ::pread(fd, joined.data(), joined.size(), static_cast<off_t>(first)) ==
-           static_cast<ssize_t>(joined.size());
-      for (const FilePatch& p : patches) {
-        std::memcpy(joined.data() + (p.offset - first), p.data, p.size);
-      }
-      if (ok) ok = WriteFully(fd, joined.data(), joined.size(), first, true);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
-
 bool WriteFileAt(const std::filesystem::path& path, std::uint64_t offset, const void* data, std::size_t size) {
   int fd = OpenForWriting(path, O_WRONLY | O_CREAT);
   if (fd < 0) return false;
   bool ok = WriteFully(fd, static_cast<const char*>(data), size, offset, true);
   return ::close(fd) == 0 && ok;
+}
+
+int OpenForUpdate(const std::filesystem::path& path) { return OpenForWriting(path, O_RDWR | O_CREAT); }
+
+bool WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t size) {
+  CountFileCall();
+  return WriteFully(fd, static_cast<const char*>(data), size, offset, true);
 }
 
 bool RemoveFile(const std::filesystem::path& path) {

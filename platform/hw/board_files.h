@@ -26,18 +26,12 @@ std::size_t ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, 
 bool ReplaceFile(const std::filesystem::path& path, const std::vector<char>& bytes);
 // Writes bytes at an offset of an existing file (the file grows as needed).
 bool WriteFileAt(const std::filesystem::path& path, std::uint64_t offset, const void* data, std::size_t size);
-// Bytes to write at an offset of a file.
-struct FilePatch {
-  std::size_t offset = 0;
-  std::size_t size = 0;
-  const void* data = nullptr;
-};
-// Writes the patches into an existing file of `size` bytes that begins with
-// `magic`, all in one write call (a process killed meanwhile leaves the file
-// as before or as after). False, touching nothing, when the file is missing,
-// of another size or does not begin with `magic`.
-bool PatchFile(const std::filesystem::path& path, std::size_t size, const void* magic, std::size_t magicBytes,
-               const std::vector<FilePatch>& patches);
+// Opens a file for reading and writing, made (and its folder) when missing; -1 when it cannot be.
+int OpenForUpdate(const std::filesystem::path& path);
+// The same on an open file: all bytes written, in as few calls as the kernel allows.
+bool WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t size);
+// Up to `size` bytes from `offset` of an open file; the bytes read.
+std::size_t ReadAt(int fd, std::uint64_t offset, void* data, std::size_t size);
 // Removes a file and the temporary file of its replacements; true when it is gone.
 bool RemoveFile(const std::filesystem::path& path);
 // The size of a file, or -1 when it does not exist.

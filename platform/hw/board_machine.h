@@ -1,6 +1,7 @@
 #pragma once
 // Inside the board emulation: the shared state of one board, the machine lock
 // and the command runner. Not part of the platform's public surface.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "state_files.h"
 #include "winplat/hw/boards.h"
 
 namespace winplat::hw::detail {
@@ -56,6 +58,11 @@ struct SharedBoard {
   std::uint32_t wordCursor;
   std::uint32_t wordReading;
   std::uint8_t words[kWordBlockBytes];
+  // Writes of each state file (StateFile), raised under the machine lock by
+  // every write and kept across a power-up: a process's copy of a file is
+  // good while the count stands where it was read.
+  std::uint64_t stateFileWrites[kStateFiles];
+  std::uint64_t frameFileWrites;  // the same for every frame file together
 };
 
 // Serialises every change of board state, between threads and between processes.
@@ -109,6 +116,12 @@ class Board : public BoardContext {
   std::uint16_t PreviousCommand() const override;
 
   SharedBoard& State() { return *state_; }
+  // This process's copy of a state file, and the board's count of its writes.
+  StateFileCopy& StateCopy(StateFile file) const { return stateCopies_[static_cast<std::size_t>(file)]; }
+  std::uint64_t& StateWrites(StateFile file) const { return state_->stateFileWrites[static_cast<std::size_t>(file)]; }
+  KeptFrame& FrameFile() const { return keptFrame_; }
+  FrameListing& Listing() const { return frameListing_; }
+  std::uint64_t& FrameWrites() const { return state_->frameFileWrites; }
   void SetConfig(BoardConfig config) { config_ = std::move(config); }
   void SetIndex(int index) { index_ = index; }
   // The board's folder was removed (a reset): the next use makes it again.
@@ -131,6 +144,9 @@ class Board : public BoardContext {
   SharedBoard* state_ = nullptr;
   std::vector<std::uint8_t> wordBlock_;
   mutable bool folderMade_ = false;
+  mutable std::array<StateFileCopy, kStateFiles> stateCopies_;
+  mutable KeptFrame keptFrame_;
+  mutable FrameListing frameListing_;
 };
 
 // The boards of the configuration in force, created and mapped on first use.

@@ -129,7 +129,13 @@ Board::~Board() {
 void Board::PowerUp() {
   MachineLock lock;
   if (state_->magic == kStateMagic) return;
+  // The state files go with the rest (a reset removes them): every copy of them is stale.
+  std::uint64_t writes[kStateFiles];
+  std::memcpy(writes, state_->stateFileWrites, sizeof writes);
+  const std::uint64_t frameWrites = state_->frameFileWrites;
   std::memset(static_cast<void*>(state_), 0, sizeof(SharedBoard));
+  for (std::size_t i = 0; i < kStateFiles; ++i) state_->stateFileWrites[i] = writes[i] + 1;
+  state_->frameFileWrites = frameWrites + 1;
   state_->magic = kStateMagic;
   state_->program = static_cast<std::uint32_t>(BoardProgram::Boot);
   state_->phase = static_cast<std::uint32_t>(IsaPhase::Idle);

@@ -7,13 +7,12 @@
 #include "board_files.h"
 #include "board_machine.h"
 #include "display_state.h"
+#include "state_files.h"
 
 namespace winplat::hw::detail {
 namespace {
 
 constexpr std::uint32_t kDisplayMagic = 0x56584450;  // "VXDP"
-
-std::filesystem::path DisplayPath(const BoardContext& board) { return board.Folder() / "display.bin"; }
 
 DisplayState Fresh() {
   DisplayState state;
@@ -36,14 +35,13 @@ void Update(DisplayState& state) {
   ++state.updates;
 }
 
-// Loads the display state, lets `change` alter it and writes back only the
-// bytes that changed.
+// Loads the display state, lets `change` alter it and writes it back (only
+// the bytes that changed go out).
 template <class Change>
 void ChangeDisplayState(const BoardContext& board, Change change) {
-  const DisplayState before = LoadDisplayState(board);
-  DisplayState state = before;
+  DisplayState state = LoadDisplayState(board);
   change(state);
-  SaveDisplayState(board, state, &before);
+  SaveDisplayState(board, state);
 }
 
 void Parameter(BoardContext& board, const BoardCommand& command, BoardReply& reply, int bytes) {
@@ -146,35 +144,12 @@ void NeutralGrid(DisplaySet& set) {
 
 DisplayState LoadDisplayState(const BoardContext& board) {
   DisplayState state;
-  if (ReadFileAt(DisplayPath(board), 0, &state, sizeof state) == sizeof state && state.magic == kDisplayMagic) {
-    return state;
-  }
+  if (ReadStateFile(board, StateFile::Display, &state, sizeof state, kDisplayMagic)) return state;
   return Fresh();
 }
 
-void SaveDisplayState(const BoardContext& board, const DisplayState& state, const DisplayState* before) {
-  const auto* bytes = reinterpret_cast<const char*>(&state);
-  if (before && before->magic == kDisplayMagic) {
-    // A command changes a parameter or a grid row: only those bytes are
-    // written, in one write, into the file as it was read.
-    const auto* old = reinterpret_cast<const char*>(before);
-    std::vector<FilePatch> patches;
-    constexpr std::size_t kBlock = 64;  // compared and written in blocks; neighbours join
-    for (std::size_t at = 0; at < sizeof state && patches.size() <= 16; at += kBlock) {
-      std::size_t n = std::min(kBlock, sizeof state - at);
-      if (std::memcmp(bytes + at, old + at, n) == 0) continue;
-      if (!patches.empty() && patches.back().offset + patches.back().size == at) {
-        patches.back().size += n;
-      } else {
-        patches.push_back(FilePatch{at, n, bytes + at});
-      }
-    }
-    if (patches.empty()) return;
-    if (patches.size() <= 16) {
-      if (PatchFile(DisplayPath(board), sizeof state, &kDisplayMagic, sizeof kDisplayMagic, patches)) return;
-    }
-  }
-  ReplaceFile(DisplayPath(board), std::vector<char>(bytes, bytes + sizeof state));
+void SaveDisplayState(const BoardContext& board, const DisplayState& state) {
+  WriteStateFile(board, StateFile::Display, &state, sizeof state);
 }
 
 void RegisterDisplayCommands() {

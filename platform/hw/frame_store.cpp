@@ -7,6 +7,7 @@
 #include <cstring>
 #include "board_files.h"
 #include "board_machine.h"
+#include "state_files.h"
 
 namespace winplat::hw::detail {
 namespace {
@@ -14,14 +15,13 @@ namespace {
 constexpr char kFrameMagic[4] = {'V', 'X', 'F', 'M'};
 constexpr std::uint32_t kStateFileMagic = 0x56584653;  // "VXFS"
 
-// Raised by every state save of this process (saves run under the machine lock).
-std::uint64_t stateSaves = 0;
-
 // Made by the first frame written into it.
 std::filesystem::path FramesFolder(const BoardContext& board) { return board.Folder() / "frames"; }
 
+std::string FrameName(std::int32_t number) { return std::to_string(number) + ".frm"; }
+
 std::filesystem::path FramePath(const BoardContext& board, std::int32_t number) {
-  return FramesFolder(board) / (std::to_string(number) + ".frm");
+  return FramesFolder(board) / FrameName(number);
 }
 
 std::int16_t Saturate16(long double value) {
@@ -108,6 +108,69 @@ StoredFrame DecodeFrame(const std::vector<char>& in) {
   return frame;
 }
 
+const Board& TheBoard(const BoardContext& board) { return dynamic_cast<const Board&>(board); }
+
+// The frame file this process keeps open, when it is frame `number` and no
+// frame file changed since this process last wrote it; else null.
+KeptFrame* KeptOpen(const Board& board, std::int32_t number) {
+  KeptFrame& kept = board.FrameFile();
+  if (kept.fd < 0 || kept.number != number || kept.count != board.FrameWrites()) return nullptr;
+  return &kept;
+}
+
+// Raises the board's count of frame file writes, before frame `number`
+// changes to `size` bytes (-1: removed; every frame when `number` is -1): a
+// writer killed midway has moved it. An append (`appending`) grows the file
+// to at least `size` through the file kept open. The kept file and the
+// listing stay good when they were: they follow the change.
+void FrameChanging(const Board& board, std::int32_t number, std::int64_t size, bool appending = false) {
+  KeptFrame& kept = board.FrameFile();
+  FrameListing& listing = board.Listing();
+  const std::uint64_t before = board.FrameWrites()++;
+  if (kept.fd >= 0 && kept.count == before && (appending || (number >= 0 && kept.number != number))) {
+    kept.count = before + 1;
+  } else {
+    kept.Close();
+  }
+  if (listing.count != before) return;
+  listing.count = before + 1;
+  if (number < 0) {
+    listing.sizes.clear();
+  } else if (size < 0) {
+    listing.sizes.erase(FrameName(number));
+  } else {
+    std::int64_t& stored = listing.sizes[FrameName(number)];
+    stored = appending ? std::max(stored, size) : size;
+  }
+}
+
+// A frame file change that failed: the file is not known any more.
+void FrameChangeFailed(const Board& board) {
+  board.FrameFile().Close();
+  board.Listing().count = ~0ull;
+}
+
+// The frame files by name with their sizes, listed again only when a frame
+// file changed since this process last listed or wrote them.
+const std::map<std::string, std::int64_t>& FrameFiles(const Board& board) {
+  MachineLock lock;
+  FrameListing& listing = board.Listing();
+  if (listing.count != board.FrameWrites()) {
+    listing.sizes.clear();
+    std::error_code ec;
+    CountFileCall();
+    for (const auto& entry : std::filesystem::directory_iterator(FramesFolder(board), ec)) {
+      if (entry.path().extension() != ".frm") continue;
+      CountFileCall();
+      std::error_code sizeError;
+      const auto size = entry.file_size(sizeError);
+      if (!sizeError) listing.sizes[entry.path().filename().string()] = static_cast<std::int64_t>(size);
+    }
+    listing.count = board.FrameWrites();
+  }
+  return listing.sizes;
+}
+
 }  // namespace
 
 std::int64_t FrameCost(std::size_t points) {
@@ -147,7 +210,14 @@ StoredFrame FrameStore::Read(std::int32_t number, bool headerOnly) const {
 }
 
 bool FrameStore::Write(std::int32_t number, const StoredFrame& frame) {
-  return ReplaceFile(FramePath(board_, number), EncodeFrame(frame));
+  MachineLock lock;
+  const std::vector<char> bytes = EncodeFrame(frame);
+  FrameChanging(TheBoard(board_), number, static_cast<std::int64_t>(bytes.size()));
+  if (ReplaceFile(FramePath(board_, number), bytes)) return true;
+  const int why = errno;
+  FrameChangeFailed(TheBoard(board_));
+  errno = why;
+  return false;
 }
 
 std::int32_t StoreFaultStatus(int error) {
@@ -157,8 +227,17 @@ std::int32_t StoreFaultStatus(int error) {
 }
 
 StoredFrame FrameStore::ReadHeader(std::int32_t number, std::size_t& count) const {
+  MachineLock lock;
   std::vector<char> bytes(kFrameHeaderBytes);
-  bytes.resize(ReadFileAt(FramePath(board_, number), 0, bytes.data(), bytes.size()));
+  if (KeptFrame* kept = KeptOpen(TheBoard(board_), number)) {
+    if (kept->header.size() != kFrameHeaderBytes) {
+      kept->header.resize(kFrameHeaderBytes);
+      kept->header.resize(ReadAt(kept->fd, 0, kept->header.data(), kFrameHeaderBytes));
+    }
+    bytes.assign(kept->header.begin(), kept->header.end());
+  } else {
+    bytes.resize(ReadFileAt(FramePath(board_, number), 0, bytes.data(), bytes.size()));
+  }
   StoredFrame frame = DecodeFrame(bytes);
   count = frame.exists ? Get<std::uint32_t>(bytes, 8) : 0;
   return frame;
@@ -168,22 +247,51 @@ bool FrameStore::Append(std::int32_t number, std::size_t stored, const std::vect
   std::vector<char> bytes;
   bytes.reserve(points.size() * kStoredPointBytes);
   EncodePoints(bytes, points, 0);
-  std::filesystem::path path = FramePath(board_, number);
-  // The points first, then the count that makes them part of the frame.
-  if (!WriteFileAt(path, FrameCost(stored), bytes.data(), bytes.size())) return false;
+  MachineLock lock;
+  const detail::Board& board = TheBoard(board_);
+  // A transfer appends to one frame command after command: its file stays open.
+  const bool open = KeptOpen(board, number) != nullptr;
   auto count = static_cast<std::uint32_t>(stored + points.size());
-  return WriteFileAt(path, 8, &count, sizeof count);
+  FrameChanging(board, number, FrameCost(count), true);
+  KeptFrame& kept = board.FrameFile();
+  if (!open) {
+    kept.Close();
+    kept.header.clear();
+    kept.fd = OpenForUpdate(FramePath(board_, number));
+    kept.number = number;
+  }
+  // The points first, then the count that makes them part of the frame.
+  if (kept.fd < 0 || !WriteAt(kept.fd, FrameCost(stored), bytes.data(), bytes.size()) ||
+      !WriteAt(kept.fd, 8, &count, sizeof count)) {
+    const int why = errno;
+    FrameChangeFailed(board);
+    errno = why;
+    return false;
+  }
+  kept.count = board.FrameWrites();
+  if (kept.header.size() == kFrameHeaderBytes) std::memcpy(kept.header.data() + 8, &count, sizeof count);
+  return true;
 }
 
-void FrameStore::Erase(std::int32_t number) { RemoveFile(FramePath(board_, number)); }
+void FrameStore::Erase(std::int32_t number) {
+  MachineLock lock;
+  FrameChanging(TheBoard(board_), number, -1);
+  if (!RemoveFile(FramePath(board_, number))) FrameChangeFailed(TheBoard(board_));
+}
+
+void EraseAllFrames(BoardContext& board) {
+  MachineLock lock;
+  FrameChanging(TheBoard(board), -1, -1);
+  std::error_code ec;
+  CountFileCall();
+  std::filesystem::remove_all(FramesFolder(board), ec);
+  if (ec) FrameChangeFailed(TheBoard(board));
+}
 
 std::vector<std::int32_t> FrameStore::Numbers() const {
   std::vector<std::int32_t> numbers;
-  std::error_code ec;
-  CountFileCall();
-  for (const auto& entry : std::filesystem::directory_iterator(FramesFolder(board_), ec)) {
-    if (entry.path().extension() != ".frm") continue;
-    std::string stem = entry.path().stem().string();
+  for (const auto& [name, size] : FrameFiles(TheBoard(board_))) {
+    const std::string stem = name.substr(0, name.size() - 4);
     try {
       std::size_t used = 0;
       long long n = std::stoll(stem, &used);
@@ -197,14 +305,9 @@ std::vector<std::int32_t> FrameStore::Numbers() const {
 
 std::int64_t FrameStore::UsedBytes(std::int32_t except) const {
   std::int64_t used = 0;
-  std::error_code ec;
-  std::filesystem::path skip = FramePath(board_, except);
-  CountFileCall();
-  for (const auto& entry : std::filesystem::directory_iterator(FramesFolder(board_), ec)) {
-    if (entry.path().extension() != ".frm" || entry.path() == skip) continue;
-    CountFileCall();
-    used += static_cast<std::int64_t>(entry.file_size(ec));
-  }
+  const std::string skip = FrameName(except);
+  for (const auto& [name, size] : FrameFiles(TheBoard(board_)))
+    if (name != skip) used += size;
   return used;
 }
 
@@ -246,25 +349,13 @@ std::vector<std::int16_t> FrameStore::UndoSelection() const {
 
 FrameBoardState FrameStore::LoadState() const {
   FrameBoardState state;
-  FrameBoardState stored;
-  if (ReadFileAt(board_.Folder() / "frames.state", 0, &stored, sizeof stored) == sizeof stored &&
-      stored.magic == kStateFileMagic) {
-    state = stored;
-    loaded_ = stored;
-    loadedAfter_ = stateSaves;
-  }
+  ReadStateFile(board_, StateFile::Frames, &state, sizeof state, kStateFileMagic);
   state.magic = kStateFileMagic;
   return state;
 }
 
 void FrameStore::SaveState(const FrameBoardState& state) {
-  // Unchanged since it was read, and nothing saved since: the file stays as it is.
-  if (loaded_ && loadedAfter_ == stateSaves && std::memcmp(&*loaded_, &state, sizeof state) == 0) return;
-  loaded_ = state;
-  loadedAfter_ = ++stateSaves;
-  std::vector<char> bytes(sizeof state);
-  std::memcpy(bytes.data(), &state, sizeof state);
-  WriteAll(board_.Folder() / "frames.state", bytes);
+  WriteStateFile(board_, StateFile::Frames, &state, sizeof state);
 }
 
 void ResetFrameSession(BoardContext& board, bool rebooted) {

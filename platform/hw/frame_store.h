@@ -17,7 +17,6 @@
 // The file's size is what the frame costs of the board's memory budget.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,7 +126,7 @@ class FrameStore {
   std::vector<std::int16_t> UndoSelection() const;
 
   FrameBoardState LoadState() const;
-  // Replaces the state file, unless the state is what LoadState read.
+  // Writes the state file (nothing when the state is what it holds).
   void SaveState(const FrameBoardState& state);
 
   std::int32_t WorkingFrame() const;
@@ -137,12 +136,13 @@ class FrameStore {
 
  private:
   BoardContext& board_;
-  mutable std::optional<FrameBoardState> loaded_;
-  mutable std::uint64_t loadedAfter_ = 0;
 };
 
 // The working scale of an axis (0 X, 1 Y, 2 Z, 3 F) as the board reads it back.
 AxisScale ReadBackScale(const FrameBoardState& state, int axis);
+
+// Removes every frame (the board's frame folder).
+void EraseAllFrames(BoardContext& board);
 
 // A session begins: the working scale is the identity again, transfers and
 // pending operations are closed, the undo copy is gone. After a reboot also the

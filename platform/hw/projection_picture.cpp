@@ -17,7 +17,11 @@
 //   last point back to the first is traced too.
 #include "winplat/hw/projection.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <numbers>
 
@@ -25,6 +29,7 @@
 #include "display_state.h"
 #include "frame_store.h"
 #include "winplat/gdi.h"
+#include "winplat/paths.h"
 
 namespace winplat::hw {
 namespace {
@@ -258,6 +263,93 @@ bool SaveProjectionPng(const std::filesystem::path& path, int board, int size, s
     return false;
   }
   return SavePicturePng(picture, path, error);
+}
+
+namespace {
+
+// What a watch looks at: the machine root (for its board folder "hw"), "hw"
+// (boards and the configuration made or removed; never its command log, whose
+// lines change nothing there), the board's folder and its frame folder.
+enum Watched { kRoot, kHardware, kBoard, kFrames };
+
+constexpr std::uint32_t kFolderChanges = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE_SELF |
+                                         IN_MOVE_SELF | IN_ONLYDIR;
+
+}  // namespace
+
+ProjectionWatch::ProjectionWatch(int board) : board_(board) {
+  fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd_ >= 0) Arm();
+}
+
+ProjectionWatch::~ProjectionWatch() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ProjectionWatch::Arm() {
+  for (const auto& [wd, what] : watches_) ::inotify_rm_watch(fd_, wd);
+  watches_.clear();
+  auto watch = [&](const std::filesystem::path& path, std::uint32_t mask, Watched what) {
+    int wd = ::inotify_add_watch(fd_, path.c_str(), mask);
+    if (wd >= 0) watches_.emplace_back(wd, what);
+    return wd >= 0;
+  };
+  const std::filesystem::path hardware = MachineRoot() / "hw";
+  // Without its board folder the root is watched for it.
+  if (!watch(hardware, kFolderChanges, kHardware)) {
+    watch(MachineRoot(), kFolderChanges, kRoot);
+    return;
+  }
+  std::filesystem::path folder;
+  {
+    detail::MachineLock lock;
+    if (detail::Board* b = BoardByIndex(board_)) folder = b->Folder();
+  }
+  // A board not yet made or its folder not yet written shows in "hw" first.
+  if (folder.empty() || !watch(folder, kFolderChanges | IN_MODIFY, kBoard)) return;
+  watch(folder / "frames", kFolderChanges | IN_MODIFY, kFrames);
+}
+
+bool ProjectionWatch::Take() {
+  if (fd_ < 0) return false;
+  bool changed = false, rearm = false;
+  alignas(inotify_event) char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      if (e->mask & IN_Q_OVERFLOW) {
+        changed = rearm = true;
+        continue;
+      }
+      auto it = std::find_if(watches_.begin(), watches_.end(), [&](const auto& w) { return w.first == e->wd; });
+      if (it == watches_.end()) continue;  // a watch put away by the last arming
+      const std::string name = e->len ? e->name : "";
+      const bool self = (e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) != 0;
+      switch (it->second) {
+        case kRoot:
+          if (name == "hw" || self) changed = rearm = true;
+          break;
+        case kHardware:
+          // Boards, their folders and the configuration; the log's rotation changes nothing.
+          if (name.rfind("commands.log", 0) != 0) changed = rearm = true;
+          break;
+        case kBoard:
+          if (name == "frames" || self) changed = rearm = true;
+          if (name.rfind("display.bin", 0) == 0) changed = true;
+          break;
+        case kFrames:
+          changed = true;
+          rearm = rearm || self;
+          break;
+      }
+    }
+  }
+  if (rearm) Arm();
+  return changed;
 }
 
 }  // namespace winplat::hw

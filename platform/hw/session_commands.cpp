@@ -127,8 +127,8 @@ void Reboot(BoardContext& board, const BoardCommand&, BoardReply&) {
     board.SetValue(name, 0);
   }
   board.SetValue("memory.lowest", MemoryTotal(board));
+  EraseAllFrames(board);
   std::error_code ec;
-  std::filesystem::remove_all(board.Folder() / "frames", ec);
   std::filesystem::remove_all(board.Folder() / "shows", ec);
   ForgetTimelines(board);
   ForgetAbstractState(board);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +70,11 @@ Formats Damaged() {
   return {};
 }
 
+// A format record's head line, "FORMAT SIZE", read within the line.
+bool RecordHead(const std::string& line, unsigned& format, unsigned long long& size) {
+  return std::sscanf(line.c_str(), "%u %llu", &format, &size) == 2;
+}
+
 // Reads every format; a damaged file reads as empty and is reported.
 Formats ReadFormats() {
   Formats formats;
@@ -88,7 +94,7 @@ Formats ReadFormats() {
     std::size_t eol = data.find('\n', pos);
     unsigned format = 0;
     unsigned long long size = 0;
-    if (eol == std::string::npos || std::sscanf(data.c_str() + pos, "%u %llu", &format, &size) != 2 ||
+    if (eol == std::string::npos || !RecordHead(data.substr(pos, eol - pos), format, size) ||
         size > data.size() - eol - 1) {
       ok = false;
       break;
@@ -98,6 +104,38 @@ Formats ReadFormats() {
   }
   if (!ok) return Damaged();
   return formats;
+}
+
+// The size of one format's data from the format records alone, seeking past
+// every record's data; the last record of the format counts, and damage is
+// found, as ReadFormats finds them.
+std::optional<std::uintmax_t> FormatSize(unsigned wanted) {
+  const auto fault = [] {
+    Damaged();
+    return std::nullopt;
+  };
+  damaged = false;
+  std::error_code ec;
+  if (fs::is_directory(DataPath(), ec)) return fault();
+  std::ifstream in(DataPath(), std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const auto length = static_cast<unsigned long long>(std::max<std::streamoff>(in.tellg(), 0));
+  if (length == 0) return std::nullopt;
+  in.seekg(0);
+  std::string line;
+  if (!std::getline(in, line) || in.eof() || line + '\n' != kHeader) return fault();
+  std::optional<std::uintmax_t> found;
+  while (std::getline(in, line)) {
+    unsigned format = 0;
+    unsigned long long size = 0;
+    if (in.eof() || !RecordHead(line, format, size)) return fault();
+    const auto at = static_cast<unsigned long long>(in.tellg());
+    if (size > length - at) return fault();
+    if (format == wanted) found = size;
+    in.seekg(static_cast<std::streamoff>(size), std::ios::cur);
+  }
+  return found;
 }
 
 bool WriteFormats(const Formats& formats) {
@@ -176,6 +214,12 @@ std::optional<std::string> GetClipboardData(unsigned format) {
   auto it = formats.find(format);
   if (it == formats.end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<std::uintmax_t> GetClipboardDataSize(unsigned format) {
+  std::lock_guard lock(clipMutex);
+  if (heldFd < 0) return std::nullopt;
+  return FormatSize(format);
 }
 
 bool IsClipboardFormatAvailable(unsigned format) {

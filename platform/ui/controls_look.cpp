@@ -126,7 +126,7 @@ void DrawControl(HDC hdc, Control& c) {
   int th = TextHeightPx(c.FontSize());
   switch (c.Kind()) {
     case ControlKind::Label:
-      Caption(hdc, c, p.x, p.y, c.Caption());
+      Caption(hdc, c, p.x, p.y, c.ShownText());
       break;
     case ControlKind::TextBox: {
       Sunken(hdc, p, c.BackColor());

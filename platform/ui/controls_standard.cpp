@@ -14,8 +14,15 @@ Label::Label(Form* form, std::string name, int index, Control* container, std::s
 
 void Label::SetCaption(std::string caption) {
   if (caption == caption_) return;
+  painted_.clear();
   Control::SetCaption(std::move(caption));
   Change.Fire(*this, "Change");
+}
+
+void Label::SetPaintedText(std::string text) {
+  if (text == painted_) return;
+  painted_ = std::move(text);
+  Invalidate();
 }
 
 void Label::CopyDesign(const Control& from) {

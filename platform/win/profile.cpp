@@ -3,11 +3,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,23 +65,45 @@ std::optional<fs::path> ProfileHostPath(const char* fileName) {
   }
 }
 
-// The file's lines; empty when the file is missing or unreadable. `read`,
-// when given, receives the file's bytes.
-std::vector<Line> ReadLines(const fs::path& path, bool* exists = nullptr, std::string* read = nullptr) {
-  std::vector<Line> lines;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (exists) *exists = fd >= 0;
-  if (fd < 0) return lines;
+// What a file was when it was read: a later look that finds the same is
+// the same file with the same bytes, provided the file's last change was
+// over (its times before the clock's tick at the read) when it was read; a
+// change within the tick of the read could leave every field as it was.
+struct FileLook {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+};
+
+bool SameLook(const FileLook& a, const FileLook& b) {
+  auto same = [](const timespec& x, const timespec& y) { return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec; };
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && same(a.modified, b.modified) &&
+         same(a.changed, b.changed);
+}
+
+FileLook LookOf(const struct stat& st) { return FileLook{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim}; }
+
+// True when both times lie before `tick` (a file system keeping whole
+// seconds: before its second).
+bool SettledBefore(const FileLook& look, const timespec& tick) {
+  const bool wholeSeconds = look.modified.tv_nsec == 0 && look.changed.tv_nsec == 0;
+  auto before = [&](const timespec& t) {
+    if (wholeSeconds) return t.tv_sec < tick.tv_sec;
+    return t.tv_sec < tick.tv_sec || (t.tv_sec == tick.tv_sec && t.tv_nsec < tick.tv_nsec);
+  };
+  return before(look.modified) && before(look.changed);
+}
+
+struct Reading {
+  FileLook look;
+  bool settled = false;
   std::string bytes;
-  char chunk[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  if (read) *read = bytes;
+  std::vector<Line> lines;
+};
+
+std::vector<Line> SplitLines(const std::string& bytes) {
+  std::vector<Line> lines;
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
@@ -87,6 +114,58 @@ std::vector<Line> ReadLines(const fs::path& path, bool* exists = nullptr, std::s
     start = end + 1;
   }
   return lines;
+}
+
+// The last reading of each file read, by its path.
+std::mutex readingsMutex;
+std::map<std::string, std::shared_ptr<const Reading>> readings;
+
+// The file as it is on disk: the last reading again when a look at the file
+// (one stat) finds it unchanged, else a new reading. Null when the file is
+// missing or unreadable.
+std::shared_ptr<const Reading> ReadFile(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return nullptr;
+  {
+    std::lock_guard lock(readingsMutex);
+    auto it = readings.find(path.native());
+    if (it != readings.end() && it->second->settled && SameLook(it->second->look, LookOf(st))) return it->second;
+  }
+  timespec tick{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &tick);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto reading = std::make_shared<Reading>();
+  const bool looked = ::fstat(fd, &st) == 0;
+  char chunk[8192];
+  bool whole = true;
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) whole = false;
+    if (n <= 0) break;
+    reading->bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  reading->lines = SplitLines(reading->bytes);
+  if (looked) {
+    reading->look = LookOf(st);
+    reading->settled = whole && SettledBefore(reading->look, tick);
+  }
+  std::lock_guard lock(readingsMutex);
+  if (readings.size() > 64) readings.clear();  // a program reads a handful of files
+  readings[path.native()] = reading;
+  return reading;
+}
+
+// The file's lines; empty when the file is missing or unreadable. `read`,
+// when given, receives the file's bytes.
+std::vector<Line> ReadLines(const fs::path& path, bool* exists = nullptr, std::string* read = nullptr) {
+  std::shared_ptr<const Reading> reading = ReadFile(path);
+  if (exists) *exists = reading != nullptr;
+  if (!reading) return {};
+  if (read) *read = reading->bytes;
+  return reading->lines;
 }
 
 // Index of the first header of `section`, or lines.size().

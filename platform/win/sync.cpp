@@ -54,7 +54,7 @@ struct NamedMutex::State {
   fs::path file;
   std::mutex guard;  // protects the fields below
   std::condition_variable released;
-  int fd = -1;  // open only while the lock is held or being taken
+  int fd = -1;  // the lock file, opened once and kept; locked while claimed
   bool claimed = false;  // a thread of this process holds it or is taking it
   std::thread::id owner;
   unsigned count = 0;
@@ -87,6 +87,23 @@ std::once_flag atforkOnce;
 
 }  // namespace
 
+namespace {
+
+// Takes the file lock on the kept descriptor (opened again when a fork closed
+// it). False only for a try that found the lock taken.
+bool LockFile(NamedMutex::State& s, int nonBlocking = 0) {
+  if (s.fd < 0) s.fd = OpenLockFile(s.file);
+  if (!nonBlocking) {
+    FlockRetrying(s.fd, LOCK_EX);
+    return true;
+  }
+  if (::flock(s.fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  ThrowErrno("flock");
+}
+
+}  // namespace
+
 NamedMutex::NamedMutex(const std::string& name) {
   std::call_once(atforkOnce, [] { pthread_atfork(nullptr, nullptr, ForgetLocksInChild); });
   std::string key = MachineRoot().string() + '\n' + name;
@@ -96,7 +113,7 @@ NamedMutex::NamedMutex(const std::string& name) {
   if (!state_) {
     state_ = std::make_shared<State>();
     state_->file = detail::MachineFolder("mutex") / detail::EncodeName(name);
-    ::close(OpenLockFile(state_->file));  // a bad root fails here, not at the first wait
+    state_->fd = OpenLockFile(state_->file);  // a bad root fails here, not at the first wait
     slot = state_;
   }
   for (auto it = registry.begin(); it != registry.end();) it = it->second.expired() ? registry.erase(it) : ++it;
@@ -116,20 +133,17 @@ void NamedMutex::Lock() {
   s.claimed = true;
   s.owner = self;
   guard.unlock();
-  // Other processes are waited for without holding the in-process guard.
-  int fd = -1;
+  // Other processes are waited for without holding the in-process guard (the
+  // descriptor is this thread's alone while it claims the lock).
   try {
-    fd = OpenLockFile(s.file);
-    FlockRetrying(fd, LOCK_EX);
+    LockFile(s);
   } catch (...) {
-    if (fd >= 0) ::close(fd);
     guard.lock();
     s.claimed = false;
     s.released.notify_one();
     throw;
   }
   guard.lock();
-  s.fd = fd;
   s.count = 1;
 }
 
@@ -142,12 +156,7 @@ bool NamedMutex::TryLock() {
     ++s.count;
     return true;
   }
-  int fd = OpenLockFile(s.file);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
-  }
-  s.fd = fd;
+  if (!LockFile(s, LOCK_NB)) return false;
   s.claimed = true;
   s.owner = self;
   s.count = 1;
@@ -160,8 +169,6 @@ bool NamedMutex::Unlock() {
   if (!s.claimed || s.owner != std::this_thread::get_id() || s.count == 0) return false;
   if (--s.count == 0) {
     ::flock(s.fd, LOCK_UN);
-    ::close(s.fd);
-    s.fd = -1;
     s.claimed = false;
     s.owner = std::thread::id();
     s.released.notify_one();

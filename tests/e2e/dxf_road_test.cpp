@@ -23,6 +23,7 @@
 #include "engine/projection_output.h"
 #include "engine/tests/board_machine.h"
 #include "engine/tests/control_host.h"
+#include "dxf_road.h"
 #include "picture_pixels.h"
 #include "test_support.h"
 #include "winplat/classreg.h"
@@ -42,67 +43,11 @@ namespace fieldray {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path Template() { return fs::path(std::getenv("FIELDRAY_TEMPLATE")); }
-
 using Box = testsupport::PixelBox;
 using testsupport::PixelsWhere;
-
-// The program as main puts it together, with its exits counted.
-struct Program {
-  int exits = 0;
-  console::Program program{testsupport::BinDir(), [this] { ++exits; }};
-  ProgramState& state = program.State;
-  engine::Vexlib& vx = program.Vx;
-  console::ConsoleForms& forms = program.Forms;
-  engine::Engine& e = program.Engine;
-  toolpath::GcodeInterpreter& interp = program.Interp;
-  std::unique_ptr<console::DrawingView>& drawing = program.Drawing;
-
-  Program() { program.Start(); }
-
-  // The operator clicks the file's entry in the job list.
-  bool Pick(const std::string& name) {
-    auto& list = forms.Main.File1;
-    list.Refresh();
-    for (int i = 0; i < list.ListCount(); ++i) {
-      if (list.List(i) == name) {
-        winplat::controls::op::Pick(list, i);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // The view control's own picture, and how many of its pixels differ from its paper.
-  winplat::Picture ControlPicture() const {
-    return winplat::CaptureWindow(static_cast<winplat::HWND>(drawing->Host().Get(kelvane::dispid::hWnd).ToLong()));
-  }
-  static int DrawnPixels(const winplat::Picture& control) {
-    const winplat::COLORREF paper = control.width > 0 ? control.At(1, 1) : 0;
-    return PixelsWhere(control, [&](winplat::COLORREF c) { return c != paper; }).count;
-  }
-};
-
-class DxfRoad : public ::testing::Test {
- protected:
-  void SetUp() override {
-    winplat::SetClock(&clock);
-    enginetest::ResetBoardMachine();
-    if (HasFatalFailure()) return;
-    fs::remove(winplat::hw::ParallelPortConfigPath());
-    fs::path c = testsupport::Root() / "C";
-    std::error_code ec;
-    fs::remove_all(c / "Fieldray", ec);
-    fs::copy(Template() / "C" / "Fieldray", c / "Fieldray", fs::copy_options::recursive);
-    winplat::SetExeName("C:\\Fieldray\\Fieldray.exe");
-    ASSERT_EQ(winplat::RegisterServerLibrary(testsupport::ControlLibraryFile()), winplat::S_OK);
-  }
-  void TearDown() override { winplat::SetClock(nullptr); }
-
-  winplat::ManualClock clock;
-  winplat::MessageBoxScript boxes;
-};
+using roadtest::DxfRoad;
+using roadtest::Program;
+using roadtest::Template;
 
 TEST_F(DxfRoad, APickedPlateIsProjectedAndPicturedAndARefusedFileChangesNothing) {
   Program p;
@@ -174,7 +119,7 @@ TEST_F(DxfRoad, APickedPlateIsProjectedAndPicturedAndARefusedFileChangesNothing)
   testsupport::WriteFile(testsupport::Root() / "C" / "Fieldray" / "Jobs" / "HUGE.DXF",
                          "999\n" + std::string(100000 - body.size() - 5, 'x') + "\n" + body);
   ASSERT_TRUE(p.Pick("HUGE.DXF"));
-  EXPECT_EQ(p.forms.Main.Msg.Caption(), "File Too Large");
+  EXPECT_EQ(p.forms.Main.Msg.Caption(), "File Too Large: C:\\Fieldray\\Jobs\\HUGE.DXF is 100000 bytes, the limit is 99999");
   EXPECT_EQ(p.state.LastShownFrame, shownBefore);
   EXPECT_EQ(Program::DrawnPixels(p.ControlPicture()), 0);
 }
@@ -257,14 +202,7 @@ TEST_F(DxfRoad, AFullDiskPickKeepsTheFramesFailureInMsg) {
   Program p;
   p.forms.Main.OnOff.SetValue(1);
   ASSERT_EQ(p.forms.Main.TdTxt.Text(), "2");
-  const fs::path shown = testsupport::Root() / "full-disk-msg.txt";
-  fs::remove(shown);
-  EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
-    const bool picked = p.Pick("PLATE.DXF");
-    testsupport::WriteFile(shown, p.forms.Main.Msg.Caption());
-    return picked;
-  }));
-  EXPECT_EQ(testsupport::ReadFile(shown),
+  EXPECT_EQ(p.PickOnAFullDisk("PLATE.DXF"),
             "C:\\Fieldray\\Jobs\\PLATE.DXF; Frames 1 (234 points), 2 (234), 4 (234), 5 (234), 14 (317) not "
             "written: Disk is full. File will not be saved.; Caption font C:\\Fieldray\\stick.vxf could not be "
             "loaded");
@@ -291,7 +229,8 @@ TEST_F(DxfRoad, APickSaysEverythingItFoundInOneLine) {
   } cases[] = {
       {"BAD1.DXF", bad1.c_str(), false, false,
        "C:\\Fieldray\\Jobs\\BAD1.DXF; 1 value(s) are not numbers; line 10: group 10 value 'x' is not a number, "
-       "read as 0; 2 point(s) beyond the projection range held at its edge."},
+       "read as 0; 6553 x 50 mm is larger than field S: 900 point(s) held at its edge; 2 point(s) beyond the "
+       "projection range held at its edge."},
       {"FIVEBAD.DXF", fiveBad.c_str(), false, false,
        "C:\\Fieldray\\Jobs\\FIVEBAD.DXF; 5 value(s) are not numbers; line 10: group 10 value '1a' is not a "
        "number, read as 1"},
@@ -316,14 +255,7 @@ TEST_F(DxfRoad, APickSaysEverythingItFoundInOneLine) {
     p.forms.Main.OnOff.SetValue(1);
     std::string msg;
     if (c.fullDisk) {
-      const fs::path shown = testsupport::Root() / "full-disk-msg.txt";
-      fs::remove(shown);
-      EXPECT_TRUE(testsupport::InChildWithFileSizeLimit(2048, [&] {
-        const bool picked = p.Pick(c.name);
-        testsupport::WriteFile(shown, p.forms.Main.Msg.Caption());
-        return picked;
-      }));
-      msg = testsupport::ReadFile(shown);
+      msg = p.PickOnAFullDisk(c.name);
     } else {
       ASSERT_TRUE(p.Pick(c.name));
       msg = p.forms.Main.Msg.Caption();

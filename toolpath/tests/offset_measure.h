@@ -167,6 +167,114 @@ inline std::string Describe(const std::vector<Pt>& points) {
   return out.str();
 }
 
+// Distance from p to the arc about c from s to e, counter-clockwise when
+// `ccw`; a point outside the arc's sweep measures to the nearer end.
+inline double ArcDistance(Pt p, Pt s, Pt e, Pt c, bool ccw) {
+  const double pi = 3.141592653589793;
+  const double rho = Dist(e, c);
+  auto angle = [&](Pt q) { return std::atan2(q.y - c.y, q.x - c.x); };
+  auto norm = [&](double a) {
+    while (a < 0) a += 2 * pi;
+    while (a >= 2 * pi) a -= 2 * pi;
+    return a;
+  };
+  double sweep = ccw ? norm(angle(e) - angle(s)) : norm(angle(s) - angle(e));
+  if (sweep == 0) sweep = 2 * pi;
+  const double at = ccw ? norm(angle(p) - angle(s)) : norm(angle(s) - angle(p));
+  if (at <= sweep) return std::fabs(Dist(p, c) - rho);
+  return std::fmin(Dist(p, s), Dist(p, e));
+}
+
+// One programmed element of a contour: a line, or an arc (path codes 2
+// counter-clockwise, 3 clockwise) about `centre`.
+struct Programmed {
+  int code = 1;
+  Pt from, to, centre;
+};
+
+inline double ElementDistance(Pt p, const Programmed& e) {
+  if (e.code != 2 && e.code != 3) return SegmentDistance(p, e.from, e.to);
+  return ArcDistance(p, e.from, e.to, e.centre, e.code == 2);
+}
+
+// The elements of the first compensated contour of a path.
+inline std::vector<Programmed> ContourElements(const fieldray::PathArray& path) {
+  std::vector<Programmed> elements;
+  bool started = false;
+  Pt at;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    const fieldray::PathElement& e = path[i];
+    if (e.MoveCode == 88) {
+      if (started) break;
+      started = true;
+    } else if (started) {
+      elements.push_back({e.MoveCode, at, {e.EndX, e.EndY}, {e.CentreX, e.CentreY}});
+    }
+    at = {e.EndX, e.EndY};
+  }
+  return elements;
+}
+
+// How far one copy strays from the offset: `beyond`, the most any point of
+// it lies farther than |d| from every programmed element (points within
+// `skip` of the contour's start or end left out), at `where`; `offCircle`,
+// the most an arc's start or end lies off its own circle, or its radius off
+// every radius the copy may have (|d| about a corner, |r| + d or |r| - d
+// about an arc's centre).
+struct Stray {
+  double beyond = 0, offCircle = 0;
+  Pt where;
+};
+
+inline Stray MeasureCopy(const fieldray::toolpath::RadiusOffset& ro, std::size_t index,
+                         const std::vector<Programmed>& contour, double d, double skip, double step = 0.25) {
+  Stray s;
+  const double ad = std::fabs(d);
+  auto nearest = [&](Pt p) {
+    double best = 1e300;
+    for (const Programmed& e : contour) best = std::fmin(best, ElementDistance(p, e));
+    return best;
+  };
+  auto skipped = [&](Pt p) {
+    return !contour.empty() && (Dist(p, contour.front().from) <= skip || Dist(p, contour.back().to) <= skip);
+  };
+  std::size_t copy = 0;
+  Pt at;
+  for (int i = 0; i <= ro.OutputCount; ++i) {
+    const fieldray::PathElement& e = ro.OffsetOutput[static_cast<std::size_t>(i)];
+    if (e.MoveCode == 88 && i > 0) ++copy;
+    const Pt to{e.EndX, e.EndY};
+    if (copy == index && e.MoveCode != 88) {
+      std::vector<Pt> points{at};
+      AppendPoints(points, at, e);
+      for (std::size_t k = 1; k < points.size(); ++k) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(Dist(points[k - 1], points[k]) / step)));
+        for (int j = 0; j <= steps; ++j) {
+          const double f = static_cast<double>(j) / steps;
+          const Pt p{points[k - 1].x + (points[k].x - points[k - 1].x) * f,
+                     points[k - 1].y + (points[k].y - points[k - 1].y) * f};
+          if (skipped(p)) continue;
+          const double beyond = nearest(p) - ad;
+          if (beyond > s.beyond) s.beyond = beyond, s.where = p;
+        }
+      }
+      if (e.MoveCode == 2 || e.MoveCode == 3) {
+        const Pt c{e.CentreX, e.CentreY};
+        const double rho = std::fabs(e.ArcDiameter) / 2;
+        double own = std::fabs(rho - ad);
+        for (const Programmed& p : contour)
+          if ((p.code == 2 || p.code == 3) && Dist(p.centre, c) < 1e-6) {
+            const double r = Dist(p.to, p.centre);
+            own = std::fmin(own, std::fmin(std::fabs(rho - (r + ad)), std::fabs(rho - std::fabs(r - ad))));
+          }
+        s.offCircle = std::fmax(s.offCircle, std::fmax(own, std::fmax(std::fabs(Dist(at, c) - rho), std::fabs(Dist(to, c) - rho))));
+      }
+    }
+    at = to;
+  }
+  return s;
+}
+
 #if defined(FIELDRAY_HAVE_CLIPPER)
 // Clipper's round-join offset of a closed contour by `d` to the right of its
 // travel (the pass's sign), each outline closed back to its first point.

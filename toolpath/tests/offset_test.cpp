@@ -285,6 +285,18 @@ TEST(IsOuterCorner, TurnsAndReversals) {
   EXPECT_FALSE(IsOuterCorner(-1, a1, a2, 1, 1));
   a1 = 0, a2 = pi;  // with a counter-clockwise arc the sign turns over
   EXPECT_TRUE(IsOuterCorner(-1, a1, a2, 3, 1));
+  // A path that turns back by less than a half turn goes by its way of
+  // turning, whatever the arcs: 174 degrees one way, 186 the other.
+  for (std::int32_t k : {1, 3}) {
+    a1 = 0, a2 = 174 * pi / 180;
+    EXPECT_TRUE(IsOuterCorner(1, a1, a2, k, 1));
+    a1 = 0, a2 = 174 * pi / 180;
+    EXPECT_FALSE(IsOuterCorner(-1, a1, a2, k, 1));
+    a1 = 0, a2 = 186 * pi / 180;
+    EXPECT_FALSE(IsOuterCorner(1, a1, a2, k, 1));
+    a1 = 0, a2 = 186 * pi / 180;
+    EXPECT_TRUE(IsOuterCorner(-1, a1, a2, k, 1));
+  }
 }
 
 namespace {

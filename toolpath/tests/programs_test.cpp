@@ -10,16 +10,12 @@
 
 #include "test_support.h"
 #include "toolpath/interpreter.h"
-#include "toolpath/offset_pass.h"
-#include "toolpath/tests/interpreter_fixture.h"
-#include "toolpath/tests/offset_measure.h"
+#include "toolpath/tests/program_fixture.h"
 #include "toolpath/word_readers.h"
 #include "winplat/numeric.h"
 
 using namespace fieldray::toolpath;
 using fieldray::PathElement;
-using fieldray::toolpath::RadiusOffset;
-using fieldray::toolpath::RadiusOffsetPass;
 
 namespace {
 
@@ -72,23 +68,6 @@ void ExpectSanePath(const fieldray::PathArray& path) {
 
 }  // namespace
 
-class ProgramTest : public InterpreterTest {
- protected:
-  // What the load driver does around the scan.
-  GcodeScanReport Load(const std::string& windowsPath) {
-    state.PathElements.assign(1, PathElement{});
-    state.BlockCondition = fieldray::BoolTrue;
-    state.OriginCorner = state.OriginX = state.OriginY = state.OriginZ = 0;
-    state.AltOriginCorner = -1;
-    state.ThroughFlag = fieldray::BoolFalse;
-    return ScanGcodeProgram(interp, windowsPath);
-  }
-
-  std::string Write(const std::string& name, const std::string& text) {
-    testsupport::WriteFile(testsupport::Root() / "C" / name, text);
-    return "C:\\" + name;
-  }
-};
 
 TEST_F(ProgramTest, SheetContourWithAFilletAndAnArc) {
   Load(Write("SHEET.NC",
@@ -293,193 +272,6 @@ TEST_F(InterpreterTest, LongLinesOfOneWordStayCheap) {
 // Lettering cut from a drawing, offset both ways by the default tool radius:
 // every end of every copy stays within its offset (and the tangents' rounding)
 // of the programmed path, with no spike out to a far crossing.
-TEST_F(ProgramTest, LetteringOffsetsWithoutSpikes) {
-  const std::filesystem::path folder = testsupport::SharedTestData("gcode");
-  if (folder.empty()) GTEST_SKIP() << testsupport::NoSharedTestData("gcode");
-  const std::filesystem::path file = folder / "dxf2gcode-plasma" / "erin7.ngc";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is not in the corpus";
-  const std::string text = testsupport::ReadFile(file);
-  Load(Write("ERIN7.NGC", text));
-  const fieldray::PathArray programmed = state.PathElements;
-  ASSERT_GT(programmed.size(), 100u);
-  fieldray::toolpath::RadiusOffset ro;
-  fieldray::toolpath::RadiusOffsetPass(ro, programmed);
-  ASSERT_GT(ro.OutputCount, 100);
-
-  // Distance from a point to the programmed path, its arcs taken as chords
-  // and circles both (the nearer counts).
-  auto distance = [&](double x, double y) {
-    double best = 1e300;
-    for (std::size_t i = 2; i < programmed.size(); ++i) {
-      const PathElement& a = programmed[i - 1];
-      const PathElement& e = programmed[i];
-      if (e.MoveCode == 88) continue;
-      const double vx = e.EndX - a.EndX, vy = e.EndY - a.EndY, len2 = vx * vx + vy * vy;
-      double t = len2 == 0 ? 0 : ((x - a.EndX) * vx + (y - a.EndY) * vy) / len2;
-      t = std::fmax(0, std::fmin(1, t));
-      best = std::fmin(best, std::hypot(x - a.EndX - t * vx, y - a.EndY - t * vy));
-      if (e.MoveCode == 2 || e.MoveCode == 3) {
-        const double r = std::hypot(e.EndX - e.CentreX, e.EndY - e.CentreY);
-        best = std::fmin(best, std::fabs(std::hypot(x - e.CentreX, y - e.CentreY) - r));
-      }
-    }
-    return best;
-  };
-  int far = 0;
-  double worst = 0;
-  for (int i = 0; i <= ro.OutputCount; ++i) {
-    const PathElement& e = ro.OffsetOutput[static_cast<std::size_t>(i)];
-    const double reach = std::fabs(e.CompRadius) * 2;
-    const double d = distance(e.EndX, e.EndY);
-    worst = std::fmax(worst, d - reach);
-    if (d > reach + 1) ++far;
-  }
-  EXPECT_EQ(far, 0) << "worst end " << worst << " beyond its offset";
-}
-
-namespace {
-
-// The whole-millimetre rounding the load driver gives the path before the
-// offset pass.
-void RoundAsTheLoaderDoes(fieldray::PathArray& path) {
-  auto whole = [](double v) { return winplat::Val(winplat::Format(v, "####")); };
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    PathElement& e = path[i];
-    e.EndX = whole(e.EndX);
-    e.EndY = whole(e.EndY);
-    e.CentreX = whole(e.CentreX);
-    e.CentreY = whole(e.CentreY);
-  }
-}
-
-}  // namespace
-
-// Small programs as an operator loads them (tool radius 10, so the side 0
-// copy lies 10 from a G41 contour and the side 2 copy 20): no copy point lies
-// farther from its contour than its offset and `reach`, the copies up to
-// `crossFreeUpTo` cross no programmed element, and where given the first copy
-// runs within `clipper` of Clipper's offset.
-TEST_F(ProgramTest, OffsetCopiesStayOnTheirSideOfThePart) {
-  const struct {
-    const char* name;
-    const char* program;
-    std::vector<double> offsets;  // |d| of each copy, in order
-    double reach, crossFreeUpTo, clipper;
-  } cases[] = {
-      {"short step before an acute turn",
-       "G0 X0 Y0\nG41\nG1 X60 Y0\nG1 X60.5 Y0.4\nG1 X30 Y20\nG1 X61 Y40\nG1 X0 Y40\nG1 X0 Y0\n", {10, 20}, 1, 10,
-       0.5},
-      {"star with acute tips",
-       "G0 X100 Y150\nG41\nG1 X91.183 Y112.135\nG1 X52.447 Y115.451\nG1 X85.734 Y95.365\nG1 X70.611 Y59.549\n"
-       "G1 X100 Y85\nG1 X129.389 Y59.549\nG1 X114.266 Y95.365\nG1 X147.553 Y115.451\nG1 X108.817 Y112.135\n"
-       "G1 X100 Y150\n",
-       {10, 20}, 1, 10, -1},
-      {"step in an edge",
-       "G0 X0 Y0\nG41\nG1 X100 Y0\nG1 X100 Y60\nG1 X55 Y60\nG1 X55 Y56\nG1 X45 Y56\nG1 X45 Y60\nG1 X0 Y60\n"
-       "G1 X0 Y0\n",
-       {10, 20}, 1, 20, -1},
-      {"half circle turning back at a corner",
-       "G0 X0 Y0\nG41\nG1 X50 Y0\nG1 X50 Y30\nG2 X20 Y30 I-15 J0\nG1 X0 Y30\nG1 X0 Y0\n", {10, 20}, 1, 10, -1},
-      {"side switch",
-       "G0 X0 Y0\nG41\nG1 X50 Y0\nG42\nG1 X100 Y0\nG1 X100 Y40\nG41\nG1 X50 Y40\nG1 X0 Y40\nG1 X0 Y0\n",
-       {10, 20, 20}, 1, 20, -1},
-      {"arc after arc", "G0 X0 Y0\nG41\nG2 X20 Y0 I10 J0\nG3 X40 Y0 I10 J0\nG2 X60 Y0 I10 J0\nG1 X80 Y0\n", {20}, 1,
-       20, 0.5},
-      {"near reversal", "G0 X0 Y0\nG41\nG1 X100 Y0\nG1 X0 Y2\n", {10, 20}, 0.2, 20, -1},
-      {"reversal at the first joint", "G0 X0 Y0\nG41\nG1 X100 Y0\nG1 X0 Y0\n", {10, 20}, 0.2, 20, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Load(Write("COPIES.NC", c.program));
-    RoundAsTheLoaderDoes(state.PathElements);
-    RadiusOffset ro;
-    RadiusOffsetPass(ro, state.PathElements);
-    const auto copies = offsetmeasure::CopyPoints(ro);
-    ASSERT_EQ(copies.size(), c.offsets.size());
-    const auto contour = offsetmeasure::ContourPoints(state.PathElements);
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-      const double d = c.offsets[i];
-      SCOPED_TRACE("copy " + std::to_string(i) + " at " + std::to_string(d) + ": " +
-                   offsetmeasure::DescribeCopy(ro, i));
-      EXPECT_LE(offsetmeasure::Farthest(copies[i], contour), d + c.reach);
-      if (d <= c.crossFreeUpTo) {
-        EXPECT_EQ(offsetmeasure::Crossings(copies[i], contour), 0);
-      }
-#if defined(FIELDRAY_HAVE_CLIPPER)
-      if (i == 0 && c.clipper > 0) {
-        const auto reference = offsetmeasure::ClipperOffset(contour, d);
-        ASSERT_EQ(reference.size(), 1u);
-        // An open contour is compared along its own reach only.
-        EXPECT_LE(offsetmeasure::Farthest(copies[i], reference[0]), c.clipper);
-        if (contour.front().x == contour.back().x && contour.front().y == contour.back().y) {
-          EXPECT_LE(offsetmeasure::Farthest(reference[0], copies[i]), c.clipper);
-        }
-      }
-#endif
-    }
-  }
-}
-
-// Where the copy's side changes the previous copy ends at its own offset end
-// and steps at the programmed point; a run on the copy's own side ends the
-// copy and the next offset element starts another. Arcs end on their own
-// offset circles. (The loader turns Y over: the path runs below the X axis.)
-TEST_F(ProgramTest, SideSwitchStepsAndArcsEndOnTheirCircles) {
-  struct Expected {
-    int code;
-    double x, y;
-  };
-  auto expectCopies = [&](const RadiusOffset& ro, const std::vector<Expected>& expected) {
-    ASSERT_EQ(ro.OutputCount + 1, static_cast<int>(expected.size()));
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const PathElement& e = ro.OffsetOutput[i];
-      EXPECT_EQ(e.MoveCode, expected[i].code) << "element " << i;
-      EXPECT_NEAR(e.EndX, expected[i].x, 1e-3) << "element " << i;
-      EXPECT_NEAR(e.EndY, expected[i].y, 1e-3) << "element " << i;
-    }
-  };
-
-  Load(Write("SWITCH.NC", "G0 X0 Y0\nG41\nG1 X50 Y0\nG42\nG1 X100 Y0\nG1 X100 Y40\nG41\nG1 X50 Y40\nG1 X0 Y40\n"
-                          "G1 X0 Y0\n"));
-  RoundAsTheLoaderDoes(state.PathElements);
-  RadiusOffset sw;
-  RadiusOffsetPass(sw, state.PathElements);
-  ASSERT_NO_FATAL_FAILURE(expectCopies(sw, {
-                                               // Side 0: 10 right of the G41 elements, 10 left of the G42 ones.
-                                               {88, 10, -10},
-                                               {1, 50, -10},
-                                               {1, 50, 10},  // the step at (50, 0)
-                                               {1, 100, 10},
-                                               {3, 110, 0},
-                                               {1, 110, -40},
-                                               {1, 100, -30},  // the step at (100, -40)
-                                               {1, 10, -30},
-                                               {1, 10, -10},
-                                               // Side 2: the G42 elements have no offset; each G41 run is a copy.
-                                               {88, 0, -20},
-                                               {1, 50, -20},
-                                               {88, 100, -20},
-                                               {1, 20, -20},
-                                               {1, 20, 0},
-                                           }));
-
-  Load(Write("ARCS.NC", "G0 X0 Y0\nG41\nG2 X20 Y0 I10 J0\nG3 X40 Y0 I10 J0\nG2 X60 Y0 I10 J0\nG1 X80 Y0\n"));
-  RoundAsTheLoaderDoes(state.PathElements);
-  RadiusOffset arcs;
-  RadiusOffsetPass(arcs, state.PathElements);
-  // The middle arc's offset radius is 10 - 20: it is dropped, and the outer
-  // arcs meet where their circles of radius 30 cross.
-  ASSERT_NO_FATAL_FAILURE(expectCopies(arcs, {{88, -20, 0}, {2, 30, -22.3607}, {2, 72.3607, -20}, {1, 80, -20}}));
-  for (int i = 1; i <= arcs.OutputCount; ++i) {
-    const PathElement& e = arcs.OffsetOutput[static_cast<std::size_t>(i)];
-    if (e.MoveCode != 2 && e.MoveCode != 3) continue;
-    const PathElement& from = arcs.OffsetOutput[static_cast<std::size_t>(i - 1)];
-    EXPECT_NEAR(std::hypot(from.EndX - e.CentreX, from.EndY - e.CentreY), 30, 1e-3) << "element " << i;
-    EXPECT_NEAR(std::hypot(e.EndX - e.CentreX, e.EndY - e.CentreY), 30, 1e-3) << "element " << i;
-    EXPECT_NEAR(std::fabs(e.ArcDiameter), 60, 1e-3) << "element " << i;
-  }
-}
-
 // Words the reader takes other than written are named with their line: a
 // line with lower-case words, a letter without a number, a number followed
 // directly by a letter or a character that begins no word. Comments,
@@ -510,4 +302,40 @@ TEST_F(ProgramTest, WordsReadOtherThanWrittenAreNamedWithTheirLine) {
     EXPECT_EQ(report.Diagnostics, c.notes);
     EXPECT_EQ(PathUpperBound(state.PathElements), c.elements);
   }
+}
+
+// Words of other dialects are named as what they are: a bracket expression, a
+// named parameter (whose letters are neither words nor letter case), the
+// inch word G20 once a program. The path is the one the words give as read.
+TEST_F(ProgramTest, WordsOfOtherDialectsAreNamedAsWhatTheyAre) {
+  const struct {
+    const char* program;
+    std::vector<std::string> notes;
+    int elements;
+  } cases[] = {
+      {"#<WIDTH> = 80\nG1 X#<WIDTH> Y0\nG1 X[40+40] Y50\n",
+       {"line 1: #<WIDTH> is not read", "line 2: X#<WIDTH> is not read", "line 3: X[40+40] is not read"},
+       2},
+      {"G0 X0 Y0\nG1 X [ 12.5 * [2 + 1] ] Y5\nG1 X10 Y#<_y_offset>\n",
+       {"line 2: X[12.5*[2+1]] is not read", "line 3: Y#<_y_offset> is not read"},
+       3},
+      // Only the line's first word problem is named; a cut word ends "...".
+      {"G0 X0 Y0\nG1 X[1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17] Yq\n",
+       {"line 2: X[1+2+3+4+5+6+7+8+9+10+11+12+13+14+15... is not read"},
+       2},
+      {"G20 (inches)\nG0 X0 Y0\nG1 X1 Y1\nG20\n",
+       {"line 1: G20 (inches) is not read; inches here come with the sheet block G70"},
+       2},
+      {"G21\nG0 X0 Y0\nG1 X1 Y1\n", {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    GcodeScanReport report = Load(Write("DIALECT.NC", c.program));
+    EXPECT_EQ(report.Diagnostics, c.notes);
+    EXPECT_FALSE(report.LowerCaseWords);
+    EXPECT_EQ(PathUpperBound(state.PathElements), c.elements);
+  }
+  // A second program names its G20 again.
+  EXPECT_EQ(Load(Write("AGAIN.NC", "G20\n")).Diagnostics,
+            std::vector<std::string>{"line 1: G20 (inches) is not read; inches here come with the sheet block G70"});
 }

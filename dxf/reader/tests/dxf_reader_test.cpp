@@ -221,6 +221,48 @@ TEST_F(ReaderTest, AValueThatIsNoNumberIsNotedOnTheDrawingsRecord) {
   EXPECT_EQ(note(2), "");
 }
 
+// Entities of kinds that draw but are not read are counted on the drawing's
+// record, a block's once however often it is inserted: by count, at most
+// four kinds named. Kinds without geometry, and names outside the entities
+// and blocks, are not counted.
+TEST_F(ReaderTest, KindsThatDrawButAreNotReadAreCountedOnTheDrawingsRecord) {
+  auto note = [&] {
+    const std::int32_t count = winplat::GetProperty(dxf->colDrawings.Get(), "Count").ToLong();
+    auto record = winplat::CallMethod(dxf->colDrawings.Get(), "Item", {winplat::Variant(count)}).ToObject();
+    return winplat::GetProperty(record.Get(), "ReadNote").ToString();
+  };
+  auto kind = [](const char* name) { return Pairs({"0", name, "8", "0"}); };
+  const std::string block = Block("A", "0", "0", kind("SPLINE") + kind("HATCH") + kind("LWPOLYLINE") + kind("VIEWPORT"));
+  const std::string insert = Pairs({"0", "INSERT", "8", "0", "2", "A", "10", "10", "20", "0"});
+  const struct {
+    const char* name;
+    std::string text;
+    const char* note;
+  } cases[] = {
+      {"block.dxf", Drawing(block, insert + insert + LineEntity("0", "0", "0", "5", "5")),
+       "3 entities of kinds not read: SPLINE 1, HATCH 1, LWPOLYLINE 1"},
+      {"one.dxf", Drawing("", kind("LWPOLYLINE") + kind("LIGHT")), "1 entity of a kind not read: LWPOLYLINE 1"},
+      {"many.dxf",
+       Drawing("", kind("IMAGE") + kind("MLINE") + kind("MLINE") + kind("RAY") + kind("XLINE") + kind("REGION") +
+                       kind("3DSOLID") + kind("3DSOLID") + kind("3DSOLID")),
+       "9 entities of kinds not read: 3DSOLID 3, MLINE 2, IMAGE 1, RAY 1 and 2 more"},
+      // A name in the objects section is no entity.
+      {"objects.dxf",
+       Pairs({"0", "SECTION", "2", "ENTITIES"}) + LineEntity("0", "0", "0", "5", "5") +
+           Pairs({"0", "ENDSEC", "0", "SECTION", "2", "OBJECTS"}) + kind("IMAGE") + Pairs({"0", "ENDSEC", "0", "EOF"}),
+       ""},
+      {"both.dxf", Drawing("", LineEntity("0", "x", "0", "5", "5") + kind("SPLINE")),
+       "1 value(s) are not numbers; line 10: group 10 value 'x' is not a number, read as 0; 1 entity of a kind not "
+       "read: SPLINE 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load(Put(c.name, c.text)));
+    EXPECT_EQ(note(), c.note);
+    db().InitDB(true);
+  }
+}
+
 TEST_F(ReaderTest, FilesThatAreNotAsciiDxf) {
   std::string e = LoadError(Put("notes.txt", "just some text\nwithout sections\n"));
   EXPECT_NE(e.find("C:\\dxf\\notes.txt does not appear to be a DXF file."), std::string::npos) << e;

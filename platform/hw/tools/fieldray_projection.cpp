@@ -48,15 +48,19 @@ int ShowLive(int size, int board) {
     if (p.width == 0) p = {size, size, std::vector<winplat::COLORREF>(static_cast<std::size_t>(size) * size, 0)};
     return p;
   };
-  // Each check reads the board (the machine lock held for the read only); the
-  // picture is drawn again only when what it is drawn from changed.
+  // The window sleeps until the board's files change; each look then reads
+  // the board (the machine lock held for the read only) and the picture is
+  // drawn again only when what it is drawn from changed.
+  auto watch = std::make_shared<winplat::hw::ProjectionWatch>(board);
   auto seen = std::make_shared<std::uint64_t>(0);
   bool open = true;
   winplat::PictureWindow window;
   window.title = "Fieldray projection - board " + std::to_string(board);
   window.width = size;
   window.height = size;
+  window.wake = watch->Descriptor();
   window.changed = [=] {
+    watch->Take();
     std::uint64_t now = hasBoards() ? winplat::hw::ProjectionSignature(board) : 0;
     if (now == *seen) return false;
     *seen = now;

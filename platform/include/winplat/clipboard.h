@@ -12,6 +12,9 @@ namespace winplat {
 constexpr unsigned CF_TEXT = 1;
 constexpr unsigned CF_ENHMETAFILE = 14;
 
+// The most bytes of text a job handed over through the clipboard may hold.
+constexpr std::uintmax_t MaxHandOffTextBytes = 65536;
+
 // Opens the clipboard for this process; false while another process holds it
 // open. Opening it again in a process that holds it succeeds.
 bool OpenClipboard(HWND owner);
@@ -22,6 +25,10 @@ bool EmptyClipboard();
 bool SetClipboardData(unsigned format, std::string_view bytes);
 // With the clipboard open: the bytes of the format, nothing when absent.
 std::optional<std::string> GetClipboardData(unsigned format);
+// With the clipboard open: the size of the format's bytes, found from the
+// file's format records without reading any format's data; nothing when the
+// format is absent or the file is damaged (ClipboardDamaged then says so).
+std::optional<std::uintmax_t> GetClipboardDataSize(unsigned format);
 // Needs no open clipboard; false while another process holds it open.
 bool IsClipboardFormatAvailable(unsigned format);
 

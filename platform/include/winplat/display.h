@@ -44,6 +44,10 @@ struct PictureWindow {
   int width = 0;
   int height = 0;
   std::function<bool()> changed;         // checked at most 30 times a second
+  // A descriptor readable when the source may have changed (-1: none). With
+  // one, `changed` is asked when it is readable (at most 30 times a second)
+  // and once a second besides, and the window sleeps on it in between.
+  int wake = -1;
   std::function<Picture()> draw;
   std::function<void()> closed;
 };

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "../controls_internal.h"
 #include "winplat/controls/form.h"
@@ -394,11 +395,25 @@ void Frames() {
   screen.seenUpdates = UpdateCount();
 }
 
-// The picture windows' sources, looked at no more than 30 times a second.
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
+// A picture window with a wake descriptor sleeps on it once its look period passed.
+bool SleepsOnWake(const Shown& s, Clock::time_point now) {
+  return s.picture.wake >= 0 && !s.stale && now - s.checked >= kPicturePeriod;
+}
+
+// The picture windows' sources, looked at no more than 30 times a second;
+// those with a wake descriptor only when it woke, or once a second.
 void PictureFrames() {
   auto now = Clock::now();
   for (auto& [number, s] : S().pictures) {
     if (now - s.checked < kPicturePeriod && !s.stale) continue;
+    if (SleepsOnWake(s, now) && now - s.checked < std::chrono::milliseconds(kLongestSleepMs) &&
+        !Readable(s.picture.wake))
+      continue;
     s.checked = now;
     if (s.stale || (s.picture.changed && s.picture.changed())) {
       s.stale = true;
@@ -421,7 +436,10 @@ int MillisecondsToScreenWork() {
   // Frames are for the window layer's windows (a picture viewer has none).
   if ((!screen.windows.empty() || !WindowZOrder(0).empty()) && SomethingPainted())
     sooner(until(screen.lastFrame + kFramePeriod));
-  for (auto& [number, s] : screen.pictures) sooner(s.stale ? 0 : until(s.checked + kPicturePeriod));
+  for (auto& [number, s] : screen.pictures) {
+    if (SleepsOnWake(s, now)) sooner(until(s.checked + std::chrono::milliseconds(kLongestSleepMs)));
+    else sooner(s.stale ? 0 : until(s.checked + kPicturePeriod));
+  }
   return wait;
 }
 
@@ -518,13 +536,15 @@ bool WaitForEvents(int timeoutMs, int fd) {
   if (timeout < 0 || timeout > kLongestSleepMs) timeout = kLongestSleepMs;
   if (timeout == 0) return true;
   int display = screen.driver.descriptor ? screen.driver.descriptor() : -1;
-  if (display >= 0 || fd >= 0) {
-    pollfd p[2];
-    int n = 0;
-    if (display >= 0) p[n++] = pollfd{display, POLLIN, 0};
-    if (fd >= 0) p[n++] = pollfd{fd, POLLIN, 0};
+  std::vector<pollfd> p;
+  if (display >= 0) p.push_back(pollfd{display, POLLIN, 0});
+  if (fd >= 0) p.push_back(pollfd{fd, POLLIN, 0});
+  const auto now = Clock::now();
+  for (auto& [number, s] : screen.pictures)
+    if (SleepsOnWake(s, now)) p.push_back(pollfd{s.picture.wake, POLLIN, 0});
+  if (!p.empty()) {
     // Without the display's descriptor the display is looked at every 50 ms.
-    ::poll(p, n, display >= 0 ? timeout : std::min(timeout, 50));
+    ::poll(p.data(), static_cast<nfds_t>(p.size()), display >= 0 ? timeout : std::min(timeout, 50));
     if (display < 0 && screen.driver.poll(&e, 0)) Dispatch(e);
     return true;
   }

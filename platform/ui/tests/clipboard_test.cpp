@@ -1,6 +1,7 @@
 // The machine-wide clipboard: formats, another process on the same root, another root.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,56 @@ TEST(Clipboard, SharedWithAnotherProcessOnTheSameRootOnly) {
   EXPECT_EQ(seen, "other machine\n");
   std::filesystem::remove_all(other);
   EXPECT_EQ(RunClip({}, root), 2);  // usage
+}
+
+// A format's size comes from the format records alone: a large picture
+// before the text is passed over unread; damage is found as a read finds it.
+TEST(Clipboard, AFormatsSizeIsFoundWithoutReadingTheOthers) {
+  const std::filesystem::path file = MachineRoot() / "clipboard.dat";
+  const std::string picture(100000, '\x7f');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::optional<std::uintmax_t> text;
+    bool damaged;
+  } cases[] = {
+      {"picture and text", "FIELDRAY CLIPBOARD 1\n14 100000\n" + picture + "1 10\nP1.NC;;T;;", 10, false},
+      {"picture only", "FIELDRAY CLIPBOARD 1\n14 100000\n" + picture, std::nullopt, false},
+      {"empty text", "FIELDRAY CLIPBOARD 1\n1 0\n", 0, false},
+      {"no file's worth", "", std::nullopt, false},
+      {"a record longer than the file", "FIELDRAY CLIPBOARD 1\n14 100001\n" + picture + "1 3\nabc", std::nullopt, true},
+      {"no header", "FIELDRAY 2\n1 3\nabc", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFile(file, c.bytes);
+    ASSERT_TRUE(OpenClipboard(0));
+    EXPECT_EQ(GetClipboardDataSize(CF_TEXT), c.text);
+    EXPECT_EQ(ClipboardDamaged(), c.damaged);
+    ASSERT_TRUE(CloseClipboard());
+  }
+  EXPECT_FALSE(GetClipboardDataSize(CF_TEXT).has_value()) << "needs the clipboard open";
+  ClearClipboard();
+}
+
+// fieldray-clip refuses a record the program would refuse, naming the limit,
+// unless told to put it anyway.
+TEST(Clipboard, TheToolRefusesARecordOverTheJobLimitUnlessForced) {
+  const std::filesystem::path root = MachineRoot();
+  const std::string atLimit(MaxHandOffTextBytes, 'a');
+  const std::string over = atLimit + "b";
+  ASSERT_EQ(RunClip({"first"}, root), 0);
+  std::string log;
+  EXPECT_EQ(RunClip({over}, root, &log), 2);
+  EXPECT_NE(log.find("65537 bytes is over the limit of 65536 bytes"), std::string::npos) << log;
+  EXPECT_EQ(GetClipboardText(), "first") << "nothing was put";
+  EXPECT_EQ(RunClip({atLimit}, root), 0);
+  EXPECT_EQ(GetClipboardText(), atLimit);
+  EXPECT_EQ(RunClip({"--force", over}, root), 0);
+  EXPECT_EQ(GetClipboardText(), over);
+  EXPECT_EQ(RunClip({"--force"}, root), 2);
+  EXPECT_EQ(RunClip({"--force", "--get"}, root), 2);
+  ClearClipboard();
 }
 
 TEST(Clipboard, HeldOpenByAnotherProgramReadsEmpty) {

@@ -2,11 +2,13 @@
 // as another application hands a job over.
 //   fieldray-clip TEXT      put TEXT (the arguments joined by blanks)
 //   fieldray-clip -         put what standard input holds (one trailing line break dropped)
+//   fieldray-clip --force TEXT... | -   put it even when it is over the job record limit
 //   fieldray-clip --get     print the clipboard text
 //   fieldray-clip --clear   empty the clipboard
 //   fieldray-clip --version print the program's name and version
-// Exit status: 0 done, 1 the clipboard is held open by another program, 2 usage
-// or a machine root that cannot be made or written.
+// Exit status: 0 done, 1 the clipboard is held open by another program, 2 usage,
+// a text over the job record limit, or a machine root that cannot be made or written.
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -19,13 +21,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: fieldray-clip TEXT... | - | --get | --clear | --version | --help\n"
+    "usage: fieldray-clip [--force] TEXT... | [--force] - | --get | --clear | --version | --help\n"
     "Puts TEXT (the arguments joined by blanks, or standard input for -) on the clipboard\n"
     "of the machine root named by FIELDRAY_ROOT (else ~/.local/share/fieldray/root), as\n"
-    "another application hands a job over; --get prints it, --clear empties it; --version\n"
-    "prints the program's name and version.\n"
-    "Exit status: 0 done; 1 the clipboard is held open by another program; 2 usage or a\n"
-    "machine-root fault.\n";
+    "another application hands a job over; a text over the job record limit of 65536 bytes\n"
+    "is refused unless --force; --get prints it, --clear empties it; --version prints the\n"
+    "program's name and version.\n"
+    "Exit status: 0 done; 1 the clipboard is held open by another program; 2 usage, a text\n"
+    "over the limit or a machine-root fault.\n";
 
 }  // namespace
 
@@ -35,6 +38,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string first = argv[1];
+  // --force stands first, before the text it puts.
+  const bool force = first == "--force";
+  int textFrom = 1;
+  if (force) {
+    if (argc < 3) {
+      std::fputs(kUsage, stderr);
+      return 2;
+    }
+    textFrom = 2;
+    first = argv[2];
+  }
   if (first == "--help" || first == "-h") {
     std::fputs(kUsage, stdout);
     return 0;
@@ -43,7 +57,7 @@ int main(int argc, char** argv) {
     std::puts("fieldray-clip " FIELDRAY_VERSION);
     return 0;
   }
-  if (first.size() > 1 && first[0] == '-' && first != "--get" && first != "--clear") {
+  if (first.size() > 1 && first[0] == '-' && ((first != "--get" && first != "--clear") || force)) {
     std::fprintf(stderr, "fieldray-clip: unknown option %s\n%s", first.c_str(), kUsage);
     return 2;
   }
@@ -67,17 +81,26 @@ int main(int argc, char** argv) {
     ok = winplat::ClearClipboard();
   } else {
     std::string text;
-    if (first == "-" && argc == 2) {
+    if (first == "-" && argc == textFrom + 1) {
       text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
       if (!text.empty() && text.back() == '\n') text.pop_back();
       if (!text.empty() && text.back() == '\r') text.pop_back();
     } else {
-      for (int i = 1; i < argc; ++i) {
-        if (i > 1) text += ' ';
+      for (int i = textFrom; i < argc; ++i) {
+        if (i > textFrom) text += ' ';
         text += argv[i];
       }
     }
-    ok = winplat::SetClipboardText(winplat::CodePageFromUtf8(text));
+    text = winplat::CodePageFromUtf8(text);
+    // The program refuses a longer record unread: said here, where it is put.
+    if (text.size() > winplat::MaxHandOffTextBytes && !force) {
+      std::fprintf(stderr,
+                   "fieldray-clip: a job record of %zu bytes is over the limit of %ju bytes; not put "
+                   "(--force puts it)\n",
+                   text.size(), static_cast<std::uintmax_t>(winplat::MaxHandOffTextBytes));
+      return 2;
+    }
+    ok = winplat::SetClipboardText(text);
   }
   if (!ok) {
     // A clipboard that cannot be written is the machine root's fault, not another program's.

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,6 +246,44 @@ TEST(Profile, ListsSectionsAndKeys) {
   n = GetPrivateProfileStringA("Main", nullptr, "", buf, 6, kIni);  // cut: size - 2
   EXPECT_EQ(n, 4u);
   EXPECT_EQ(std::string(buf, 6), std::string("Top\0\0\0", 6));
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a file in place: the same inode, and (for texts of one length) the same size.
+void RewriteInPlace(const fs::path& file, const std::string& text) {
+  std::FILE* f = std::fopen(file.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  ASSERT_EQ(std::fclose(f), 0);
+}
+
+TEST(Profile, EveryReadSeesTheFileOnDiskHoweverSoonItWasRewritten) {
+  testsupport::WriteFile(Host(), "[A]\r\nK=0\r\n");
+  ASSERT_EQ(Read("A", "K"), "0");
+  // Rewritten in place again and again, many times within one clock tick:
+  // size and inode stay, the times may too; each read has the new value.
+  for (int i = 1; i <= 40; ++i) {
+    const std::string value = std::to_string(i % 10);
+    RewriteInPlace(Host(), "[A]\r\nK=" + value + "\r\n");
+    ASSERT_EQ(Read("A", "K"), value) << "rewrite " << i;
+    // A second read of an unchanged file reads the same.
+    ASSERT_EQ(Read("A", "K"), value);
+  }
+  // Replaced by another file (another inode), by a writer, removed.
+  testsupport::WriteFile(Host(), "[A]\r\nK=replaced\r\n");
+  EXPECT_EQ(Read("A", "K"), "replaced");
+  ASSERT_EQ(WritePrivateProfileStringA("A", "K", "written", kIni), 1);
+  EXPECT_EQ(Read("A", "K"), "written");
+  // A file left alone for a while is still read as it is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(Read("A", "K"), "written");
+  RewriteInPlace(Host(), "[A]\r\nK=wrote22\r\n");
+  EXPECT_EQ(Read("A", "K"), "wrote22");
+  fs::remove(Host());
+  EXPECT_EQ(Read("A", "K", "gone"), "gone");
 }
 
 }  // namespace

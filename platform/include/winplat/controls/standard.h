@@ -12,6 +12,13 @@ class Label : public Control {
   void CopyDesign(const Control& from) override;
   Event<> Change;
   void SetCaption(std::string caption) override;
+  // A text painted in place of the caption (its shortened form, say) until
+  // the caption changes; "" paints the caption.
+  void SetPaintedText(std::string text);
+  std::string ShownText() const override { return painted_.empty() ? caption_ : painted_; }
+
+ private:
+  std::string painted_;
 };
 
 class TextBox : public Control {

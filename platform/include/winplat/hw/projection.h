@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "winplat/picture.h"
 
@@ -18,6 +20,28 @@ Picture ProjectionPicture(int board = 0, int size = 512);
 // shown display state, the displayed frame's points): a cheap check for a new
 // picture. The machine lock is held only while the board is read. 0 without the board.
 std::uint64_t ProjectionSignature(int board = 0);
+// Wakes a viewer of a board's projection: a descriptor that becomes readable
+// when a file the picture is drawn from may have changed (the board's display
+// state, its frames, the board's folder made or removed), never at the lines
+// every command adds to the command log.
+class ProjectionWatch {
+ public:
+  explicit ProjectionWatch(int board = 0);
+  ~ProjectionWatch();
+  ProjectionWatch(const ProjectionWatch&) = delete;
+  ProjectionWatch& operator=(const ProjectionWatch&) = delete;
+  // -1 when the system gives no watch (the viewer then looks now and then).
+  int Descriptor() const { return fd_; }
+  // Takes what woke it; true when a file the picture is drawn from changed.
+  bool Take();
+
+ private:
+  void Arm();
+  int board_;
+  int fd_ = -1;
+  std::vector<std::pair<int, int>> watches_;  // watch and what it watches
+};
+
 // The colour of blanked moves in the picture.
 constexpr COLORREF kBlankedMoveColour = 0x404040;
 // A pixel a lit move drew.

@@ -32,6 +32,7 @@ struct FakeDisplay {
   std::vector<std::string> calls;
   std::vector<winplat::screen::Pointer> pointers;
   bool sleeps = false;  // poll really waits its timeout when no event is queued
+  int descriptor = -1;  // handed to the screen to sleep on (-1: none)
 
   winplat::screen::Driver Driver() {
     winplat::screen::Driver d;
@@ -74,6 +75,7 @@ struct FakeDisplay {
       return true;
     };
     d.pointer = [this](winplat::screen::Pointer p) { pointers.push_back(p); };
+    if (descriptor >= 0) d.descriptor = [this] { return descriptor; };
     return d;
   }
 

@@ -3,6 +3,8 @@
 // what changed, the idle loop asleep, a display lost, and the place of a
 // window opened beside the program's.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -308,6 +310,52 @@ TEST(ScreenPictures, AViewerSleepsBetweenItsLooksAndDrawsOnlyWhatChanged) {
   EXPECT_TRUE(closed);
   winplat::CloseDisplay();
   winplat::SetScreen(metrics);
+}
+
+TEST(ScreenPictures, AViewerWithAWakeSleepsUntilItWakesAndFollowsAtOnce) {
+  const winplat::ScreenMetrics metrics = winplat::Screen();
+  int display[2], source[2];
+  ASSERT_EQ(::pipe2(display, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(source, O_CLOEXEC | O_NONBLOCK), 0);
+  FakeDisplay fake;
+  fake.descriptor = display[0];  // no display event comes
+  ASSERT_TRUE(screen::Open(fake.Driver()));
+  int looks = 0;
+  winplat::PictureWindow view;
+  view.title = "View";
+  view.width = view.height = 64;
+  view.wake = source[0];
+  view.changed = [&] {
+    ++looks;
+    char c;
+    bool woken = false;
+    while (::read(source[0], &c, 1) == 1) woken = true;
+    return woken;
+  };
+  view.draw = [] { return winplat::Picture{64, 64, std::vector<winplat::COLORREF>(64 * 64, 0x00FFFFFF)}; };
+  ASSERT_NE(winplat::ShowPictureWindow(view), 0);
+  // Idle, it sleeps on the display and its wake, and looks once a second besides.
+  const auto start = std::chrono::steady_clock::now();
+  int asked = 0;  // the loop asks twice a pass whether to go on
+  winplat::RunPictureWindows([&] {
+    ++asked;
+    return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500);
+  });
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LE(asked / 2, 2 + 12 * seconds);
+  EXPECT_LE(looks, 2 + seconds);
+  EXPECT_EQ(fake.Presents(), 1);  // drawn when shown only
+  // Its source changes (its look period long over, its once-a-second look
+  // not due): the very next pass draws it.
+  ASSERT_EQ(::write(source[1], "x", 1), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  asked = 0;
+  winplat::RunPictureWindows([&] { return ++asked <= 2; });
+  EXPECT_EQ(fake.Presents(), 2);
+  winplat::CloseDisplay();
+  winplat::SetScreen(metrics);
+  for (int fd : {display[0], display[1], source[0], source[1]}) ::close(fd);
 }
 
 TEST(ScreenPictures, AViewerClosingItsDisplayLeavesTheProgramsLayout) {

@@ -9,6 +9,12 @@
 //   idle                      wait
 //   block-add NAME            map the block (4 fields), increment field 0,
 //                             print the new value, wait
+//   board-dmx CHANNEL VALUE   sets a DMX output channel of the ISA board at
+//                             0x300, "done", exit
+//   board-churn ROWS FIRST    rewrites the board's display state over and
+//                             over (a parameter, ROWS grid rows, an update),
+//                             every value of a round the round's number (from
+//                             FIRST on); "writing" after the first; until killed
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "../../../hw/tests/board_test_util.h"
 #include "winplat/sync.h"
 
 extern char** environ;
@@ -44,6 +51,30 @@ int main(int argc, char** argv) {
   }
   if (argc < 3) return 2;
   std::string name = argv[2];
+  if (cmd == "board-dmx" && argc >= 4) {
+    const auto channel = static_cast<std::uint32_t>(std::stoul(name));
+    const auto value = static_cast<std::uint32_t>(std::stoul(argv[3]));
+    const auto reply = boardtest::IsaCommand(0x300, 208, boardtest::Longs({channel, value}));
+    Say(boardtest::LongAt(reply, 0) == 0 ? "done" : "refused");
+    return 0;
+  }
+  if (cmd == "board-churn" && argc >= 4) {
+    const int rows = std::stoi(name);
+    const auto first = static_cast<std::uint32_t>(std::stoul(argv[3]));
+    for (std::uint32_t round = first;; ++round) {
+      boardtest::IsaCommand(0x300, 39, boardtest::Longs({round, round, round, round, round}));
+      for (int row = 0; row < rows; ++row) {
+        std::vector<std::uint8_t> ops = boardtest::Longs({1, static_cast<std::uint32_t>(row)});
+        for (int i = 0; i < 130; ++i) {
+          ops.push_back(static_cast<std::uint8_t>(round >> 8));
+          ops.push_back(static_cast<std::uint8_t>(round));
+        }
+        boardtest::IsaCommand(0x300, 121, ops);
+      }
+      boardtest::IsaCommand(0x300, 34, {});
+      if (round == first) Say("writing");
+    }
+  }
   if (cmd == "hold-mutex") {
     winplat::NamedMutex m(name);
     m.Lock();

@@ -1,0 +1,202 @@
+// What Msg names of a pick that could not be taken as written (template root,
+// output on, field S): kinds of entity not read, the inch rule, G-code words
+// of other dialects, a part larger than its field, a file too large; and what
+// the label paints of a line wider than itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dxf/reader/tests/drawing_text.h"
+#include "dxf_road.h"
+#include "engine/pick_message.h"
+#include "test_support.h"
+#include "winplat/controls/geometry.h"
+
+namespace fieldray {
+namespace {
+
+namespace fs = std::filesystem;
+using roadtest::DxfRoad;
+using roadtest::Program;
+namespace wc = winplat::controls;
+
+using readertest::Drawing;
+using readertest::Pairs;
+
+std::string Line(double x1, double y1, double x2, double y2) {
+  return readertest::LineEntity("0", std::to_string(x1), std::to_string(y1), std::to_string(x2), std::to_string(y2));
+}
+std::string Circle(double x, double y, double r) {
+  return Pairs({"0", "CIRCLE", "8", "0", "10", std::to_string(x), "20", std::to_string(y), "40", std::to_string(r)});
+}
+// A closed LWPOLYLINE square of side `side` from (x, y).
+std::string LwSquare(double x, double y, double side) {
+  std::string out = Pairs({"0", "LWPOLYLINE", "8", "0", "90", "4", "70", "1"});
+  const double xs[] = {x, x + side, x + side, x}, ys[] = {y, y, y + side, y + side};
+  for (int i = 0; i < 4; ++i) out += Pairs({"10", std::to_string(xs[i]), "20", std::to_string(ys[i])});
+  return out;
+}
+std::string Rectangle(double x1, double y1, double x2, double y2) {
+  return Line(x1, y1, x2, y1) + Line(x2, y1, x2, y2) + Line(x2, y2, x1, y2) + Line(x1, y2, x1, y1);
+}
+const fs::path& Jobs() {
+  static const fs::path jobs = testsupport::Root() / "C" / "Fieldray" / "Jobs";
+  return jobs;
+}
+
+// Msg's whole text after the operator picks `name` in the job list.
+std::string PickedMsg(Program& p, const std::string& name) {
+  EXPECT_TRUE(p.Pick(name)) << name;
+  EXPECT_EQ(p.state.EngineBusy, 0);
+  return p.forms.Main.Msg.Caption();
+}
+
+TEST_F(DxfRoad, APickNamesWhatItCouldNotTakeAsWritten) {
+  const std::string block =
+      readertest::Block("PARTS", "0", "0",
+                        Pairs({"0", "SPLINE", "8", "0", "71", "3", "10", "0", "20", "0"}) +
+                            Pairs({"0", "HATCH", "8", "0", "2", "S"}) + LwSquare(0, 0, 5) + Line(0, 0, 10, 10));
+  const std::string insert = Pairs({"0", "INSERT", "8", "0", "2", "PARTS", "10", "300", "20", "100"});
+  std::string big = Drawing("", Rectangle(10, 10, 200, 200));
+  big.insert(0, "999\n" + std::string(150000 - big.size() - 5, 'x') + "\n");
+  const struct {
+    const char* name;
+    std::string text;
+    const char* msg;
+  } cases[] = {
+      // Three squares the reader passes over beside a circle read as inches.
+      {"LWPOLY.DXF", Drawing("", LwSquare(20, 20, 10) + LwSquare(40, 20, 10) + LwSquare(60, 20, 10) + Circle(10, 10, 5)),
+       "C:\\Fieldray\\Jobs\\LWPOLY.DXF; 3 entities of kinds not read: LWPOLYLINE 3; read as inches (under 150 x "
+       "100): x 25.4"},
+      // Kinds inside a block count once, however often it is inserted.
+      {"BLOCKS.DXF", Drawing(block, insert + insert + Rectangle(10, 10, 250, 150)),
+       "C:\\Fieldray\\Jobs\\BLOCKS.DXF; 3 entities of kinds not read: SPLINE 1, HATCH 1, LWPOLYLINE 1"},
+      {"G20.NC", "G20\nG0 X10 Y10\nG1 X100 Y10\nG20\n",
+       "C:\\Fieldray\\Jobs\\G20.NC; 1 problem(s) in G20.NC: line 1: G20 (inches) is not read; inches here come "
+       "with the sheet block G70"},
+      {"NAMED.NC", "#<WIDTH> = 80\nG1 X#<WIDTH> Y0\nG1 X[40+40] Y50\n",
+       "C:\\Fieldray\\Jobs\\NAMED.NC; 3 problem(s) in NAMED.NC: line 1: #<WIDTH> is not read"},
+      // 51 x 20 is read as inches: 1295 x 508 mm, far past field S's 1200 mm.
+      {"LOGO.DXF", Drawing("", Rectangle(50, 50, 101, 70)),
+       "C:\\Fieldray\\Jobs\\LOGO.DXF; read as inches (under 150 x 100): x 25.4; 1295 x 508 mm is larger than field "
+       "S: 800 point(s) held at its edge"},
+      // Field S reaches 600 mm up from the middle: the plate's upper part is held at its edge.
+      {"TALL.DXF", Drawing("", Rectangle(10, 10, 410, 1410)),
+       "C:\\Fieldray\\Jobs\\TALL.DXF; 400 x 1400 mm is larger than field S: 357 point(s) held at its edge"},
+      {"BIG.DXF", big, "File Too Large: C:\\Fieldray\\Jobs\\BIG.DXF is 150000 bytes, the limit is 99999"},
+  };
+  Program p;
+  p.forms.Main.OnOff.SetValue(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFile(Jobs() / c.name, c.text);
+    EXPECT_EQ(PickedMsg(p, c.name), c.msg);
+    fs::remove(Jobs() / c.name);
+  }
+  // On field A, seen mirrored, a part within the field is within it all the
+  // same; one past its far side is named.
+  p.forms.Main.OptFld(2).SetValue(true);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* msg;
+  } mirrored[] = {
+      {"INSIDE.DXF", Drawing("", Rectangle(10, 10, 200, 200)), "C:\\Fieldray\\Jobs\\INSIDE.DXF"},
+      {"INSIDE.NC", "G0 X10 Y10\nG1 X200 Y10\nG1 X200 Y200\n", "C:\\Fieldray\\Jobs\\INSIDE.NC"},
+      {"WIDE.NC", "G0 X10 Y10\nG1 X1500 Y10\n",
+       "C:\\Fieldray\\Jobs\\WIDE.NC; 1490 x 20 mm is larger than field A: 24 point(s) held at its edge"},
+  };
+  for (const auto& c : mirrored) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFile(Jobs() / c.name, c.text);
+    EXPECT_EQ(PickedMsg(p, c.name), c.msg);
+    fs::remove(Jobs() / c.name);
+  }
+}
+
+// A name of 40 characters with a bad value: Msg keeps the whole line, the
+// label paints the file's name without its folder and the note cut to its
+// line and value.
+TEST_F(DxfRoad, TheLabelShowsTheNotesOfALongJobName) {
+  const std::string name = "PLATE_FOR_THE_BIG_FRAME_WITH_BAD_NUM.DXF";
+  ASSERT_EQ(name.size(), 40u);
+  const std::string text = Pairs({"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "10", "1O0", "20", "10",
+                                  "11", "200", "21", "100", "0", "ENDSEC", "0", "EOF"});
+  testsupport::WriteFile(Jobs() / name, text);
+  Program p;
+  p.forms.Main.OnOff.SetValue(1);
+  const std::string whole = "C:\\Fieldray\\Jobs\\" + name +
+                            "; 1 value(s) are not numbers; line 10: group 10 value '1O0' is not a number, read as 1";
+  EXPECT_EQ(PickedMsg(p, name), whole);
+  wc::Label& msg = p.forms.Main.Msg;
+  const std::string painted = msg.ShownText();
+  EXPECT_EQ(painted, name + "; line 10: group 10 value '1O0'...");
+  EXPECT_LE(wc::TextWidthPx(painted, msg.FontSize()), wc::PlaceOnForm(msg).w);
+  // A text from elsewhere is painted whole again.
+  msg.SetCaption("Ready");
+  EXPECT_EQ(msg.ShownText(), "Ready");
+  fs::remove(Jobs() / name);
+}
+
+// A misread word long enough to fill the line gives way to a full disk: its
+// note is cut, keeping its line, and the frames' failure is said whole.
+TEST_F(DxfRoad, ALongMisreadWordGivesWayToAFullDisk) {
+  const std::string word = "X1" + std::string(400, 'q');
+  testsupport::WriteFile(Jobs() / "LONGWORD.NC", "G0 X0 Y0\nG1 X50 Y0\nG1 " + word + " Y50\n");
+  Program p;
+  p.forms.Main.OnOff.SetValue(1);
+  const std::string msg = p.PickOnAFullDisk("LONGWORD.NC");
+  const std::string note = "C:\\Fieldray\\Jobs\\LONGWORD.NC; 1 problem(s) in LONGWORD.NC: line 3: X1qqq";
+  const std::string failure = "; Frame 1 not written (152 points): Disk is full. File will not be saved.; "
+                              "Caption font C:\\Fieldray\\stick.vxf could not be loaded";
+  EXPECT_EQ(msg.rfind(note, 0), 0u) << msg;
+  ASSERT_GE(msg.size(), failure.size());
+  EXPECT_EQ(msg.substr(msg.size() - failure.size() - 3), "..." + failure) << msg;
+  EXPECT_LE(msg.size(), engine::MaxPickLine);
+  fs::remove(Jobs() / "LONGWORD.NC");
+}
+
+// Drawings and programs nobody here wrote, each picked end to end.
+TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
+  const fs::path dxf = testsupport::SharedDxfCorpus();
+  const fs::path gcode = testsupport::SharedTestData("gcode");
+  if (dxf.empty() || gcode.empty()) GTEST_SKIP() << testsupport::NoSharedTestData(dxf.empty() ? "dxf" : "gcode");
+  const struct {
+    fs::path file;
+    const char* msg;
+  } cases[] = {
+      {dxf / "mozman-ezdxf" / "forms.dxf", "C:\\Fieldray\\Jobs\\forms.dxf; 33 entities of kinds not read: LWPOLYLINE 33"},
+      {gcode / "linuxcnc" / "comp-g1.ngc",
+       "C:\\Fieldray\\Jobs\\comp-g1.ngc; 2 problem(s) in comp-g1.ngc: line 7: G20 (inches) is not read; inches "
+       "here come with the sheet block G70"},
+      {gcode / "linuxcnc" / "metric_wrench.ngc",
+       "C:\\Fieldray\\Jobs\\metric_wrench.ngc; 24 problem(s) in metric_wrench.ngc: line 3: #<x_offset> is not "
+       "read; 106 x 102 mm is larger than field S: 4 point(s) held at its edge"},
+      // A logo of 51 x 20 read as inches: more points than the board holds.
+      {dxf / "joco-nz-dxf2gcode-plasma" / "1997_simplified_doppelte_linien.dxf",
+       "C:\\Fieldray\\Jobs\\1997_simplified_doppelte_linien.dxf; read as inches (under 150 x 100): x 25.4; Frames "
+       "1 (19163 points), 2 (19163), 4 (19163), 5 (19163), 14 (10146) not written: the board holds 6000 points a "
+       "frame; 1297 x 508 mm is larger than field S: 926 point(s) held at its edge"},
+      {dxf / "joco-nz-dxf2gcode-plasma" / "132_2000.dxf",
+       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S: 566 point(s) held at its edge"},
+      {dxf / "ixmilia-dxf" / "t.r2000.dxf",
+       "File Too Large: C:\\Fieldray\\Jobs\\t.r2000.dxf is 139102 bytes, the limit is 99999"},
+  };
+  Program p;
+  p.forms.Main.OnOff.SetValue(1);
+  for (const auto& c : cases) {
+    const std::string name = c.file.filename().string();
+    SCOPED_TRACE(name);
+    if (!fs::is_regular_file(c.file)) {
+      ADD_FAILURE() << "the shared test data lacks " << c.file;
+      continue;
+    }
+    fs::copy_file(c.file, Jobs() / name, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(PickedMsg(p, name), c.msg);
+    fs::remove(Jobs() / name);
+  }
+}
+
+}  // namespace
+}  // namespace fieldray
