@@ -628,6 +628,9 @@ TEST_F(Windows, GridCellsAreEditedByHandAndNoControlCodeReachesTheSettings) {
   EXPECT_TRUE(Eventually([&] { return testsupport::ReadFile(ini).find("Value1=1234") != std::string::npos; }))
       << "the preset edited by hand is not in Fldry.INI";
   EXPECT_TRUE(Eventually([&] { return WindowNamed("^Height Presets$") == 0; })) << "the dialog is still up";
+  // The dialog's window goes at the start of OK's handler; until the handler
+  // has ended the main window stays covered and a close box on it does nothing.
+  Settle(program, root, "presets-closed");
 
   ASSERT_TRUE(RequestClose(display_, mainWindow));
   EXPECT_EQ(program.Wait(), 0) << testsupport::ReadFile(out_ / "editing.log");
