@@ -1,6 +1,8 @@
 // Choosing the job from the file list or through the open-file dialog.
 #include "console/file_selection.h"
 
+#include "console/flag_scope.h"
+
 #include "engine/field_calibration.h"
 #include "engine/projection_output.h"
 #include "engine/settings_file.h"
@@ -31,6 +33,9 @@ FileSelection::FileSelection(engine::Engine& engine, MainForm& main, OpenDrawing
   main_.Browse.Click = [this] { Browse_Click(); };
   main_.File1.Click = [this] { File1_Click(); };
   main_.File1.DblClick = [this] { File1_DblClick(); };
+  // A click on the highlighted job opens it again: the job on the table can
+  // always be projected afresh with one click.
+  main_.File1.SetClickOnChosenEntry(true);
 }
 
 std::string FileSelection::FixFilePath() const {
@@ -45,10 +50,24 @@ bool FileSelection::OpenJob(const std::string& path) {
     e_.Console.SetMsg("File not found: " + path);
     return false;
   }
+  // The list highlights the job on the table, before its open lets events run.
+  std::string full = path;
+  ShowJobInList(engine::FileNameOf(full));
   UseCheckedRunField(e_);
   engine::DropJobFrames(e_);
   if (open_) open_(path);
   return true;
+}
+
+void FileSelection::ShowJobInList(const std::string& name) {
+  FlagScope selecting(selecting_);
+  wc::FileListBox& list = main_.File1;
+  int at = list.FindItem(name);
+  if (at < 0) {
+    list.Refresh();  // a file come since the list was read
+    at = list.FindItem(name);
+  }
+  list.SetListIndex(at);
 }
 
 void FileSelection::Browse_Click() {
@@ -70,6 +89,7 @@ void FileSelection::Browse_Click() {
 }
 
 void FileSelection::File1_Click() {
+  if (selecting_) return;
   PointerGuard guard{main_};
   main_.SetMousePointer(winplat::vbHourglass);
   std::string path = FixFilePath() + main_.File1.FileName();

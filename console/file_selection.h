@@ -23,6 +23,9 @@ class FileSelection {
   void Browse_Click();
   void File1_Click();
   void File1_DblClick();
+  // Highlights the job of that name (in the list's folder) without opening
+  // it; none is highlighted when the folder has no such file.
+  void ShowJobInList(const std::string& name);
 
  private:
   // Opens an existing file with the inversion reset and frames 1..15 cleared;
@@ -31,6 +34,7 @@ class FileSelection {
   engine::Engine& e_;
   MainForm& main_;
   OpenDrawingFileSlot open_;
+  bool selecting_ = false;  // the list's own Click while ShowJobInList chooses
 };
 
 }  // namespace fieldray::console

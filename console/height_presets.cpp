@@ -192,7 +192,11 @@ void HeightPresets::CancelButton_Click() {
 
 void HeightPresets::PHSdata_Click(std::int32_t row) {
   // Rows 1..6 are the presets; the heading row and rows below name none.
-  if (row >= 1 && row <= kPresets && main_.PrjHght.Exists(row - 1)) main_.PrjHght(row - 1).SetValue(true);
+  if (row < 1 || row > kPresets || !main_.PrjHght.Exists(row - 1)) return;
+  main_.PrjHght(row - 1).SetValue(true);
+  // The laser projects at the preset the main window now shows, as after a
+  // click on the main window's preset.
+  ApplyCorrection();
 }
 
 }  // namespace fieldray::console

@@ -107,7 +107,7 @@ JobRecord ParseJobRecord(std::string_view text, std::string_view newListCol, std
   return job;
 }
 
-JobIntake::JobIntake(engine::Engine& engine, MainForm& main, toolpath::ToolpathContext& ctx, const FileSelection& files,
+JobIntake::JobIntake(engine::Engine& engine, MainForm& main, toolpath::ToolpathContext& ctx, FileSelection& files,
                      OpenDrawingFileSlot open)
     : e_(engine), main_(main), ctx_(ctx), files_(files), open_(std::move(open)) {
   main_.Timer1.Timer = [this] { Timer1_Timer(); };
@@ -237,6 +237,7 @@ void JobIntake::OpenJob(const JobRecord& job) {
   e_.Vx.DeleteFrames(1, 15);
   if (main_.OptFld.Exists(job.RunField)) main_.OptFld(job.RunField).SetValue(true);
   UseCheckedRunField(e_);
+  files_.ShowJobInList(job.Name);
   if (open_) open_(files_.FixFilePath() + job.Name);
 }
 

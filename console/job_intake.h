@@ -61,7 +61,7 @@ JobRecord ParseJobRecord(std::string_view text, std::string_view newListCol, std
 class JobIntake {
  public:
   // `files` gives the job folder; `open` opens a job file (full path).
-  JobIntake(engine::Engine& engine, MainForm& main, toolpath::ToolpathContext& ctx, const FileSelection& files,
+  JobIntake(engine::Engine& engine, MainForm& main, toolpath::ToolpathContext& ctx, FileSelection& files,
             OpenDrawingFileSlot open);
 
   // One tick: the list refresh, then, while CorvConn is ticked and the engine
@@ -92,7 +92,7 @@ class JobIntake {
   engine::Engine& e_;
   MainForm& main_;
   toolpath::ToolpathContext& ctx_;
-  const FileSelection& files_;
+  FileSelection& files_;
   OpenDrawingFileSlot open_;
   bool ticking_ = false;
   // The clipboard text last said to wait or be refused, or the state of a

@@ -124,9 +124,9 @@ void MarkerEditor::ShowMarkers() {
     p.Colour = colour;
     engine::AddPoint(e_, p, hold);
   };
-  // Hidden lines (Del) are projected too: Del only takes a line off the sketch.
+  // The laser shows the lines the window shows: a line taken away with Del is left out.
   for (const auto& [index, line] : main_.MLine.Elements()) {
-    if (index < 1) continue;
+    if (index < 1 || !line->Visible()) continue;
     add(line->X1(), line->Y1(), 0, kDarkHold);
     add(line->X1(), line->Y1(), s.CurrentColor, s.HoldStart);
     add(line->X2(), line->Y2(), s.CurrentColor, s.HoldEnd);
@@ -214,6 +214,9 @@ void MarkerEditor::MWDel_Click() {
   wc::LineControl* line = Selected();
   if (!line) return;
   line->SetVisible(false);
+  // Del is disabled with the selection: the focus goes back to the marker
+  // window rather than on to Clear, where the next Enter would wipe every line.
+  main_.MarkerWin.SetFocus();
   SetSelection(0);
   ShowMarkers();
 }

@@ -131,7 +131,7 @@ void RemoteBox::ActOn(std::int32_t reading) {
   if (t != 0) {
     std::string caption = main_.PrjPos.Exists(mode) ? main_.PrjPos(mode).Caption() : std::string();
     engine::ShowCaption(e_, caption);
-    engine::Delay(t);
+    engine::Delay(e_, t);
   }
   main_.OnOff.SetValue(wc::vbChecked);
   main_.CapBtn.SetValue(wc::vbUnchecked);

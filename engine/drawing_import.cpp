@@ -368,6 +368,11 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
     EnablePrjPos(engine, enabled);
     EnableOptFld(engine, enabled);
   }
+  // The program's frames are built in the checked field's scale: the caller
+  // applied it while a centred drawing before may have left the field
+  // options disabled, when the checked field read as none.
+  std::int16_t field = static_cast<std::int16_t>(CheckedOptFld(engine));
+  ApplyFieldScale(engine, field);
   LoadGcodeDrawing(engine, in, path);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/point_list.h"
@@ -162,7 +163,13 @@ void FitLabel(Engine& engine, const ProgramState::PickMessage& pick) {
 
 }  // namespace
 
+bool PickSuperseded(const Engine& engine) {
+  const ProgramState& s = engine.State;
+  return s.PickRunning != 0 && s.PickRunning != s.Pick.Serial;
+}
+
 void ShowPickLine(Engine& engine) {
+  if (PickSuperseded(engine)) return;
   ProgramState::PickMessage& pick = engine.State.Pick;
   pick.Shown = ComposePickLine(pick);
   if (engine.Console.Msg() != pick.Shown) engine.Console.SetMsg(pick.Shown);
@@ -175,32 +182,42 @@ bool PickLineShown(Engine& engine) {
 }
 
 PickScope::PickScope(Engine& engine, const std::string& head) : engine_(engine) {
-  ProgramState::PickMessage& pick = engine.State.Pick;
-  if (pick.Open) return;
-  // The intake's notes are set for the open it makes; everything else is new.
+  ProgramState& s = engine.State;
+  if (s.PickRunning != 0) return;
+  // The intake's notes are for the one open it makes; everything else is new.
   ProgramState::PickMessage fresh;
-  fresh.IntakeNotes = pick.NextIntakeNotes;
-  fresh.NextIntakeNotes = std::move(pick.NextIntakeNotes);
+  fresh.IntakeNotes = std::move(s.Pick.NextIntakeNotes);
   fresh.Head = head;
   fresh.Open = true;
-  pick = std::move(fresh);
+  fresh.Serial = ++s.PickSerial;
+  s.Pick = std::move(fresh);
+  outer_ = std::exchange(s.PickRunning, s.Pick.Serial);
   opened_ = true;
   // A pick always shows its line anew, even where Msg reads the same.
-  pick.Shown = ComposePickLine(pick);
-  engine.Console.SetMsg(pick.Shown);
-  FitLabel(engine, pick);
+  s.Pick.Shown = ComposePickLine(s.Pick);
+  engine.Console.SetMsg(s.Pick.Shown);
+  FitLabel(engine, s.Pick);
 }
 
 PickScope::~PickScope() {
-  if (opened_) engine_.State.Pick.Open = false;
+  if (!opened_) return;
+  ProgramState& s = engine_.State;
+  if (s.Pick.Serial == s.PickRunning) s.Pick.Open = false;
+  s.PickRunning = outer_;
 }
 
+PickPause::PickPause(Engine& engine) : engine_(engine), running_(std::exchange(engine.State.PickRunning, 0)) {}
+
+PickPause::~PickPause() { engine_.State.PickRunning = running_; }
+
 void SetPickHead(Engine& engine, const std::string& head) {
+  if (PickSuperseded(engine)) return;
   engine.State.Pick.Head = head;
   ShowPickLine(engine);
 }
 
 void SetPickPart(Engine& engine, PickPart part, const std::string& text) {
+  if (PickSuperseded(engine)) return;
   ProgramState::PickMessage& pick = engine.State.Pick;
   switch (part) {
     case PickPart::Reason:
@@ -223,6 +240,7 @@ void SetPickPart(Engine& engine, PickPart part, const std::string& text) {
 }
 
 void NoteCaption(Engine& engine, std::int32_t held, const std::string& failure) {
+  if (PickSuperseded(engine)) return;
   if (PickLineShown(engine)) {
     ProgramState::PickMessage& pick = engine.State.Pick;
     // A caption built anew replaces what the one before it noted.

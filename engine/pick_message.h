@@ -31,8 +31,14 @@ void ShowPickLine(Engine& engine);
 // shows the line the last one left.
 bool PickLineShown(Engine& engine);
 
+// Whether the code running now belongs to a pick a newer one replaced in
+// Msg: what it would note is dropped.
+bool PickSuperseded(const Engine& engine);
+
 // A pick or load from here to the end of the scope: a new line headed
-// `head`. Within an open pick (a load the open calls) it changes nothing.
+// `head`. Within a running pick (a load the open calls) it changes nothing;
+// a pick made while an earlier one waits (PickPause, Delay) starts its own line,
+// and the earlier one writes nothing more to it.
 class PickScope {
  public:
   PickScope(Engine& engine, const std::string& head);
@@ -43,6 +49,21 @@ class PickScope {
  private:
   Engine& engine_;
   bool opened_ = false;
+  std::uint32_t outer_ = 0;  // the pick running before this one
+};
+
+// A wait within a pick that lets events run: a pick started meanwhile is a
+// new one, not a part of the waiting pick.
+class PickPause {
+ public:
+  explicit PickPause(Engine& engine);
+  ~PickPause();
+  PickPause(const PickPause&) = delete;
+  PickPause& operator=(const PickPause&) = delete;
+
+ private:
+  Engine& engine_;
+  std::uint32_t running_;
 };
 
 // The fixed text the import shows in place of the path (the line's head).

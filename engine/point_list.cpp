@@ -87,7 +87,9 @@ void WriteFrameToBoard(Engine& engine, const std::int32_t frame, const std::stri
   }
   const std::int32_t held = std::exchange(s.SaturatedPoints, 0);
   ProgramState::PickMessage& pick = s.Pick;
-  if (pick.Open) {
+  if (PickSuperseded(engine)) {
+    // A newer pick owns Msg: the earlier one's frames add nothing to it.
+  } else if (pick.Open) {
     // The pick's line names every frame of it that was not written.
     pick.RefusedFrames = refused.empty() ? std::string() : RefusedFramesText(refused);
     std::erase_if(pick.FrameFailures, [&](const auto& f) { return f.Frame == frame; });

@@ -8,6 +8,7 @@
 #include "engine/caption_text.h"
 #include "engine/field_calibration.h"
 #include "engine/geo_correction.h"
+#include "engine/pick_message.h"
 #include "engine/point_list.h"
 #include "engine/status_reporter.h"
 #include "job/grid_cells.h"
@@ -51,8 +52,7 @@ void ShowProjection(Engine& engine, const std::int32_t frame) {
       engine.Console.CheckState(OutputCheck::OnOff) > 0) {
     std::string text = s.CaptionText;
     ShowCaption(engine, text);
-    float none = 0;
-    Delay(none);
+    Delay(engine, 0);
     if (engine.Console.CheckState(OutputCheck::CapBtn) == 1) return;
   }
   std::int32_t shown = frame == -1 ? s.LastShownFrame : frame;
@@ -201,6 +201,11 @@ void Delay(const float seconds) {
   }
 }
 
+void Delay(Engine& engine, const float seconds) {
+  PickPause pause(engine);
+  Delay(seconds);
+}
+
 void CaptionWait(Engine& engine) {
   if (engine.Console.CheckState(OutputCheck::CapBtn) != 0) return;
   float t = 0;
@@ -212,7 +217,7 @@ void CaptionWait(Engine& engine) {
   if (t > 30) t = 30;
   if (t == 0) return;
   engine.Console.SetCheckState(OutputCheck::CapBtn, 1);
-  Delay(t);
+  Delay(engine, t);
   engine.Console.SetCheckState(OutputCheck::CapBtn, 0);
 }
 

@@ -170,7 +170,12 @@ struct ProgramState {
     std::int32_t CaptionHeld = 0;  // caption strokes held at the field's edge
     std::string CaptionFailure;
     std::string Shown;  // the line as Msg was given it last
+    std::uint32_t Serial = 0;  // which pick the line is of (PickSerial when it started)
   } Pick;
+  // Picks started so far, and the pick whose code runs now (0: none, or its
+  // code waits and lets events run, where a pick of the operator starts anew).
+  std::uint32_t PickSerial = 0;
+  std::uint32_t PickRunning = 0;
 
   // ---- Machine fields ----
   // Index 1..8; element 0 is no field and stays zero.

@@ -54,6 +54,11 @@ TEST_F(FileSelectionTest, ClickingAListedFileOpensItAndRestoresThePointer) {
   EXPECT_EQ(opened[0], "C:\\Jobs\\" + forms.Main.File1.FileName());
   EXPECT_EQ(state.InversionState, BoolFalse);
   EXPECT_EQ(forms.Main.MousePointer(), 0);
+  // The highlighted job clicked again is opened again; a double click's
+  // second click only re-reads the list.
+  winplat::controls::op::Pick(forms.Main.File1, 0);
+  winplat::controls::op::Pick(forms.Main.File1, 0, true);
+  EXPECT_EQ(opened, std::vector<std::string>(2, "C:\\Jobs\\A1.DXF"));
 }
 
 TEST_F(FileSelectionTest, AFileGoneSinceTheListWasDrawnRefreshesTheListAndOpensNothing) {
@@ -90,7 +95,8 @@ TEST_F(FileSelectionTest, BrowsingToAFileSwitchesTheListStoresTheFolderAndOpensI
   EXPECT_EQ(shown[0].filter, "All files (*.*)|*.*|DXF Files (*.DXF)|*.DXF");
   EXPECT_EQ(files.FixFilePath(), "C:\\Parts\\");
   EXPECT_EQ(engine::ReadIniValue(e, "System", "Path"), "C:\\Parts\\");
-  EXPECT_EQ(opened, std::vector<std::string>{"C:\\Parts\\B2.DXF"});
+  EXPECT_EQ(opened, std::vector<std::string>{"C:\\Parts\\B2.DXF"}) << "opened once";
+  EXPECT_EQ(forms.Main.File1.FileName(), "B2.DXF") << "the list highlights the job opened";
   EXPECT_EQ(state.InversionState, BoolFalse);
 }
 

@@ -125,7 +125,8 @@ class JobIntakeTest : public ::testing::Test {
   engine::Engine e{state, vx, view, [] {}};
   toolpath::ToolpathContext ctx{state, slots.GcodeAwk->Scanner(), slots.Parser->Scanner(), slots.Eval->Scanner(),
                                 slots.ToolDat->Grid()};
-  FileSelection files{e, forms.Main, nullptr};
+  // An open from the list would show in the calls: the intake opens through its own slot.
+  FileSelection files{e, forms.Main, [this](const std::string& path) { calls.push_back("list open " + path); }};
   // The open slot records the path with what the job set up before it.
   std::function<void(const std::string&)> onOpen;
   JobIntake intake{e, forms.Main, ctx, files, [this](const std::string& path) {
@@ -234,6 +235,7 @@ TEST_F(JobIntakeTest, TheJobOpensInItsOwnRunFieldLikeAPickInTheList) {
   Tick();
   EXPECT_EQ(calls, (std::vector<std::string>{"DeleteFrames 1 15", "OptFld_Click 5",
                                              "SetWorkingScale -200 2000 -800 800 0 0", "open C:\\Jobs\\P1.NC"}));
+  EXPECT_EQ(forms.Main.File1.FileName(), "P1.NC") << "the list highlights the job handed over";
   EXPECT_EQ(state.HandOffFlag, BoolFalse) << "cleared once the job has been read";
 }
 

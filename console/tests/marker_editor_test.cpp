@@ -79,11 +79,12 @@ TEST_F(MarkerEditorTest, ShowMarkersProjectsEachVisibleLineDarkLitLitDarkAtThree
   EXPECT_EQ(board.displayed, 99);
   EXPECT_EQ(state.PointCount, 0);
 
-  // A deleted line is no longer picked but still projected; with none left the frame is emptied.
+  // A deleted line is no longer picked nor projected; with none left the frame is emptied.
   editor.MarkerWin_MouseDown(1, 0, 200, 350);
   ASSERT_EQ(state.SelectedMarker, 2);
   editor.MWDel_Click();
-  EXPECT_EQ(PointsAt(99, 750, -1875, kWhite), 4);
+  EXPECT_EQ(PointsAt(99, 750, -1875, kWhite), 0);
+  EXPECT_EQ(PointsAt(99, 1875, -760, kWhite), 4) << "the first line stays";
   EXPECT_EQ(state.SelectedMarker, 0);
   editor.MarkerWin_MouseDown(1, 0, 200, 350);
   EXPECT_EQ(state.SelectedMarker, 0);

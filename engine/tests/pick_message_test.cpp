@@ -184,5 +184,54 @@ TEST(PickLine, ACaptionAfterThePickJoinsItsLineOnlyWhileMsgShowsIt) {
   EXPECT_EQ(rig.console.msg, "C:\\Fieldray\\Jobs\\FRAME.NC");
 }
 
+// A pick made while an earlier one waits (its caption shown) starts its own
+// line, without the intake's notes of the earlier open; whatever the earlier
+// pick meets after its wait stays out of it. Nested scopes of one pick, and
+// the intake's notes for its own open, keep one line.
+TEST(PickLine, APickMadeWhileAnEarlierOneWaitsStartsItsOwnLine) {
+  const std::string flange = "C:\\Fieldray\\Jobs\\FLANGE.DXF";
+  const std::string plate = "C:\\Fieldray\\Jobs\\PLATE.DXF";
+  const std::string intake = "Job variable S: expression (1+ not evaluated";
+  EngineRig rig;
+  rig.CaptionInFieldS(30000, "0");
+  rig.state.Pick.NextIntakeNotes = intake;
+  {
+    PickScope open(rig.e, flange);
+    {
+      PickScope load(rig.e, flange);  // the import the open calls
+      SetPickPart(rig.e, PickPart::ReadNotes, "1 value(s) are not numbers");
+    }
+    EXPECT_EQ(rig.console.msg, flange + "; " + intake + "; 1 value(s) are not numbers");
+    {
+      PickPause wait(rig.e);
+      PickScope next(rig.e, plate);
+      EXPECT_EQ(rig.console.msg, plate) << "the intake's notes were for the earlier open";
+      PickScope load(rig.e, plate);
+      rig.state.SaturatedPoints = 2;
+      Write(rig, 14, 10, 0);
+    }
+    const std::string second = plate + "; 2 point(s) beyond the projection range held at its edge.";
+    EXPECT_EQ(rig.console.msg, second);
+    // The earlier pick goes on after its wait: it writes nothing more.
+    SetPickHead(rig.e, "Contains No Displayable Entities");
+    SetPickPart(rig.e, PickPart::SwitchHint, "Switch position 1 keeps no point of FLANGE.DXF");
+    Write(rig, 1, 10, -403);
+    rig.state.SaturatedPoints = 3;
+    Write(rig, 14, 10, 0);
+    NoteCaption(rig.e, 4, "");
+    EXPECT_EQ(rig.console.msg, second);
+    EXPECT_FALSE(rig.state.Pick.Open);
+  }
+  EXPECT_EQ(rig.console.msg, plate + "; 2 point(s) beyond the projection range held at its edge.");
+  EXPECT_EQ(rig.state.PickRunning, 0u);
+  // Notes after both picks join the line Msg shows, as after any pick.
+  rig.board.writeStatus = 0;
+  NoteCaption(rig.e, 1, "");
+  EXPECT_EQ(rig.console.msg, plate + "; 2 point(s) beyond the projection range held at its edge.; caption: 1 "
+                                     "point(s) held at the field's edge");
+  PickScope another(rig.e, flange);
+  EXPECT_EQ(rig.console.msg, flange);
+}
+
 }  // namespace
 }  // namespace fieldray::engine

@@ -123,7 +123,10 @@ void ListBox::OperatorPick(int index, bool doubleClick) {
   if (!AcceptsInput() || index < 0 || index >= ListCount()) return;
   SetFocus();
   MouseDown.Fire(*this, "MouseDown", vbLeftButton, 0, 0.0f, 0.0f);
-  if (AcceptsInput()) SetListIndex(index);
+  if (AcceptsInput()) {
+    if (index == listIndex_ && clickOnChosen_ && !doubleClick) Click.Fire(*this, "Click");
+    else SetListIndex(index);
+  }
   MouseUp.Fire(*this, "MouseUp", vbLeftButton, 0, 0.0f, 0.0f);
   if (doubleClick && AcceptsInput()) DblClick.Fire(*this, "DblClick");
 }

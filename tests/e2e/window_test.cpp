@@ -31,6 +31,7 @@
 #include "winplat/components/grid.h"
 #include "winplat/controls/geometry.h"
 #include "winplat/controls/lists.h"
+#include "winplat/hw/projection.h"
 #include "winplat/picture.h"
 
 // Types only: the X library is loaded at run time, as the program loads its display library.
@@ -689,6 +690,55 @@ TEST_F(Windows, ADialogOpensWithItsFrameOnTheCellTypingReaches) {
 
   ASSERT_TRUE(RequestClose(display_, mainWindow));
   EXPECT_EQ(program.Wait(), 0) << testsupport::ReadFile(out_ / "frame.log");
+}
+
+// Two jobs clicked in the list 0.3 s apart, the second while the first still
+// shows its caption: Msg names the job picked last, as the list does.
+TEST_F(Windows, TheStatusLineNamesTheJobPickedLastWhileTheFirstShowsItsCaption) {
+  const fs::path root = testsupport::NewMachineRoot("windows-picks");
+  Child program;
+  const unsigned long mainWindow = StartProgram(program, root, "picks.log");
+  if (mainWindow == 0) GTEST_SKIP() << "built without windows (FIELDRAY_WINDOW=OFF)";
+  // PLATE.DXF's projection for reference, then another job on the laser and a
+  // caption time long enough that the second click lands in it whatever the load.
+  program.Send(
+      "click Main.OnOff\ntab Main.SSTab1 \"Options\"\nreplace Main.TdTxt \"0\"\n"
+      "pick Main.File1 \"PLATE.DXF\"\n");
+  Settle(program, root, "picks-plate");
+  auto projection = [&](const std::string& name) {
+    const fs::path png = out_ / (name + ".png");
+    fs::remove(png);
+    testsupport::RunProgram({(testsupport::BinDir() / "fieldray-projection").string(), png.string()},
+                            {"FIELDRAY_ROOT=" + root.string()}, out_ / "projection.log");
+    return fs::exists(png) ? testsupport::LoadPicture(png) : winplat::Picture{};
+  };
+  const winplat::Picture plate = projection("picks-plate");
+  ASSERT_GT(testsupport::LitProjectionPixels(out_ / "picks-plate.png"), 200);
+  program.Send("pick Main.File1 \"FRAME.NC\"\nreplace Main.TdTxt \"8\"\n");
+  Settle(program, root, "picks-frame");
+  const winplat::Picture frame = projection("picks-frame");
+  ASSERT_NE(frame.pixels, plate.pixels);
+
+  fieldray::console::MainForm& layout = MainLayout();
+  const winplat::controls::ListGeometry rows = winplat::controls::ListLayout(
+      PlaceOf(layout.File1), winplat::controls::TextHeightPx(layout.File1.FontSize()), 4, 0);
+  ClickIn(mainWindow, rows.EntryBox(0));  // FLANGE.DXF
+  // The second click goes in once FLANGE.DXF shows its caption (its drawing
+  // read, its frames dropped meanwhile), 0.3 s on.
+  EXPECT_TRUE(Eventually([&] {
+    const winplat::Picture now = projection("picks-caption");
+    return now.pixels != frame.pixels && testsupport::PixelsWhere(now, winplat::hw::LitProjectionPixel).count > 0;
+  })) << "FLANGE.DXF shows no caption";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ClickIn(mainWindow, rows.EntryBox(2));  // PLATE.DXF
+  // PLATE.DXF is projected once the first pick's caption time is over.
+  EXPECT_TRUE(Eventually([&] { return projection("picks-now").pixels == plate.pixels; }))
+      << "PLATE.DXF is not projected";
+  Settle(program, root, "picks-done");
+  program.Send("expect Main.File1 \"PLATE.DXF\"\nexpect Main.Msg \"C:\\Fieldray\\Jobs\\PLATE.DXF\"\n");
+  Settle(program, root, "picks-checked");
+  ASSERT_TRUE(RequestClose(display_, mainWindow));
+  EXPECT_EQ(program.Wait(), 0) << "a line failed: " << testsupport::ReadFile(out_ / "picks.log");
 }
 
 }  // namespace

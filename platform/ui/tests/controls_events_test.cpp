@@ -255,6 +255,18 @@ TEST_F(Events, FileListShowsTheFolderWithItsPatternAndRefreshes) {
   files.DblClick = Log("dbl");
   files.OperatorPick(1, true);
   EXPECT_EQ(events, (std::vector<std::string>{"path", "click b.DXF", "dbl"}));
+
+  // A click on the chosen entry fires Click only where the list asks for it,
+  // and never on a double click's second click; the program choosing fires it
+  // only when the choice changes.
+  events.clear();
+  files.OperatorPick(1);
+  files.SetClickOnChosenEntry(true);
+  files.OperatorPick(1);
+  files.OperatorPick(1, true);
+  files.SetListIndex(1);
+  files.SetListIndex(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"click b.DXF", "dbl", "click a.nc"}));
 }
 
 TEST_F(Events, OpenDialogCancelRaisesWhenAskedAndGivesTheChosenFile) {

@@ -34,6 +34,10 @@ class ListBox : public Control {
 
   // Operator: clicks entry `index` (or double-clicks: Click when the choice changes, then DblClick).
   void OperatorPick(int index, bool doubleClick = false);
+  // Whether a single click on the chosen entry fires Click too (off: Click
+  // only when the choice changes; a double click's second click never does).
+  bool ClickOnChosenEntry() const { return clickOnChosen_; }
+  void SetClickOnChosenEntry(bool on) { clickOnChosen_ = on; }
   // Entry whose text matches (without regard to letter case), -1 when none.
   int FindItem(const std::string& text) const;
 
@@ -44,6 +48,7 @@ class ListBox : public Control {
   std::vector<std::string> items_;
   int listIndex_ = -1;
   int topIndex_ = 0;
+  bool clickOnChosen_ = false;
 };
 
 // A drop-down list: entries with a number each (ItemData), the chosen entry
