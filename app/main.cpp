@@ -60,10 +60,6 @@ int CommandLines(const std::string& script) {
   return count;
 }
 
-// A settings file is a few kilobytes; one larger than this is no settings
-// file, and reading it key by key would hold the start for minutes.
-constexpr long long kLargestSettingsFile = 1048576;
-
 // What is wrong with the settings file, when there ("" when nothing is, or it is not there).
 std::string SettingsFault(const std::string& windowsPath) {
   std::filesystem::path host;
@@ -83,9 +79,10 @@ std::string SettingsFault(const std::string& windowsPath) {
   const int err = errno;
   ::close(fd);
   if (n < 0) return std::string("Fldry.INI cannot be read: ") + std::strerror(err);
-  if (sized && st.st_size > kLargestSettingsFile)
+  // A larger one is no settings file, and reading it key by key would hold the start for minutes.
+  if (sized && st.st_size > winplat::kLargestProfileFile)
     return windowsPath + " is " + std::to_string(st.st_size) + " bytes, more than " +
-           std::to_string(kLargestSettingsFile);
+           std::to_string(winplat::kLargestProfileFile);
   return "";
 }
 

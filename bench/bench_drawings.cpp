@@ -141,6 +141,21 @@ std::string GenerateInsertDrawing(int blocks, int inserts, std::size_t bytes) {
   return comment + body;
 }
 
+std::string GenerateBlockDrawing(int blocks, int lines) {
+  std::string defs, entities;
+  for (int b = 0; b < blocks; ++b) {
+    const std::string name = "B" + std::to_string(b);
+    defs += "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n";
+    for (int i = 0; i < lines; ++i)
+      defs += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n9\n21\n" + std::to_string(i + 1) + "\n";
+    defs += "0\nENDBLK\n8\n0\n";
+    entities += "0\nINSERT\n8\n0\n2\n" + name + "\n10\n" + std::to_string(b % 100) + "\n20\n" +
+                std::to_string(b / 100) + "\n";
+  }
+  return "0\nSECTION\n2\nBLOCKS\n" + defs + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+         "0\nENDSEC\n0\nEOF\n";
+}
+
 std::string WriteDrawing(const std::string& name, const std::string& text) {
   // The reading benchmarks' own machine root (another benchmark may have taken another).
   const auto root = std::filesystem::temp_directory_path() / "fieldray-bench-root";

@@ -11,6 +11,9 @@ std::string GenerateDrawing(int entities);
 // An R12 drawing of `inserts` INSERTs of `blocks` blocks of lines and arcs,
 // padded with a comment to exactly `bytes` bytes.
 std::string GenerateInsertDrawing(int blocks, int inserts, std::size_t bytes);
+// A drawing of `blocks` blocks of `lines` lines each, every block placed once
+// by an INSERT of its own.
+std::string GenerateBlockDrawing(int blocks, int lines);
 // Writes `text` as C:\bench\<name> under the benchmarks' machine root; its Windows path.
 std::string WriteDrawing(const std::string& name, const std::string& text);
 // The host path of a drawing written by WriteDrawing.

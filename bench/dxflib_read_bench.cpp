@@ -46,8 +46,14 @@ void BM_ReadDrawingDxflib120Inserts(benchmark::State& state) {
   ReadDrawingDxflib(state, "inserts.dxf", benchdrawings::GenerateInsertDrawing(12, 120, 99999));
 }
 
+void BM_ReadOneLineBlocksDxflib(benchmark::State& state) {
+  const auto blocks = static_cast<int>(state.range(0));
+  ReadDrawingDxflib(state, "lines" + std::to_string(blocks) + ".dxf", benchdrawings::GenerateBlockDrawing(blocks, 1));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ReadDrawingDxflib8MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDrawingDxflib50KB)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadDrawingDxflib120Inserts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadOneLineBlocksDxflib)->Arg(1900)->Arg(2000)->Arg(32000)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "toolpath/context.h"
 #include "toolpath/expressions.h"
 #include "toolpath/interpreter.h"
@@ -21,17 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// printf's text of the values, whole, however long.
+template <class... Values>
+std::string Printed(const char* format, Values... values) {
+  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, values...);
+  return text;
+}
+
 // A program of at least `bytes` bytes; each round of 8 lines walks a small
 // rounded rectangle 2 mm further on. Dense: the words of a line run together
 // without blanks, as some post-processors write them, so that the walk that
 // spaces the words and checks them does the most.
 std::string Program(std::size_t bytes, bool dense) {
   std::string text = "%\r\n(GENERATED PART PROGRAM)\r\nG71 X1000 Y500 Z18\r\nG90\r\n";
-  char line[160];
   for (long i = 0; text.size() < bytes; ++i) {
     const double x = 10 + (i % 400) * 2.0, y = 10 + (i / 400 % 200) * 2.0;
-    const int n = std::snprintf(line, sizeof line,
-                                "N%ld G0 X%.3f Y%.3f\r\n"
+    std::string round = Printed("N%ld G0 X%.3f Y%.3f\r\n"
                                 "G1 X%.3f Y%.3f F3000\r\n"
                                 "G2 X%.3f Y%.3f I0.5 J0\r\n"
                                 "G1 X%.3f Y%.3f\r\n"
@@ -41,7 +49,6 @@ std::string Program(std::size_t bytes, bool dense) {
                                 "(ROUND %ld)\r\n",
                                 i, x, y, x + 1, y, x + 1.5, y + 0.5, x + 1.5, y + 1, x + 1, y + 1.5, i % 7, x,
                                 y + 1.5, i);
-    std::string round(line, static_cast<std::size_t>(n));
     if (dense) std::erase(round, ' ');
     text += round;
   }
@@ -49,11 +56,16 @@ std::string Program(std::size_t bytes, bool dense) {
   return text;
 }
 
+// Written at every run, whole (a file another run left may hold an older
+// program), and put in place by a rename so a run beside this one never reads
+// half of it.
 fs::path ProgramFile(std::size_t bytes, bool dense) {
   fs::path path =
       fs::temp_directory_path() / ("fieldray-bench-" + std::string(dense ? "dense-" : "") + std::to_string(bytes) + ".nc");
-  std::error_code ec;
-  if (fs::file_size(path, ec) < bytes || ec) std::ofstream(path, std::ios::binary) << Program(bytes, dense);
+  fs::path part = path;
+  part += "." + std::to_string(::getpid());
+  std::ofstream(part, std::ios::binary) << Program(bytes, dense);
+  fs::rename(part, path);
   return path;
 }
 

@@ -80,6 +80,7 @@ GeometricTab::GeometricTab(Engine& engine, MainForm& main) : e_(engine), main_(m
   for (int b = 0; b < GeoBoxCount; ++b) {
     const GeoBox box = static_cast<GeoBox>(b);
     wc::TextBox& control = boxes_.GeoBoxControl(box);
+    control.SetMaxLength(engine::kLongestSettingText);  // its text is saved as a setting
     control.Change = [this, box] { BoxChange(box); };
     // Clicking a box lets the bars take up its correction.
     const std::int16_t index = PlaceOf(box).index;

@@ -50,6 +50,7 @@ OptionHandlers::OptionHandlers(engine::Engine& engine, MainForm& main, winplat::
   check(main_.LLMO, "MachineData", "Origin");
 
   auto text = [this](wc::TextBox& box, const char* key) {
+    box.SetMaxLength(engine::kLongestSettingText);
     box.Change = [this, &box, key] { Store(box, "CaptionProjection", key); };
   };
   text(main_.CapX, "XPosition");
@@ -60,6 +61,7 @@ OptionHandlers::OptionHandlers(engine::Engine& engine, MainForm& main, winplat::
   text(main_.TDMode, "ModeTimeDelay");
 
   auto rangedBox = [](wc::TextBox& box, wc::UpDown& range, const char* name) {
+    box.SetMaxLength(engine::kLongestSettingText);  // its text is saved as a setting
     return RangedValue{&box, &range, name, box.Text(), box.Text()};
   };
   upperLimit_ = rangedBox(main_.SRUL, main_.SRULUD, "Scan rate upper limit");

@@ -81,12 +81,11 @@ IniWrite WriteIniValue(Engine& engine, const std::string& section, const std::st
     s.SettingsFailureMsg = text;
     ShowRefusal(engine, text);
   };
-  why = winplat::ProfileWriteRefusal(section.c_str(), key.c_str(), value.c_str());
-  if (!why.empty()) {
-    fail(key + " not saved: " + why);
-    return IniWrite::Refused;
-  }
-  if (winplat::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), s.IniFileName.c_str()) == 0) {
+  if (winplat::WriteProfileString(section.c_str(), key.c_str(), value.c_str(), s.IniFileName.c_str(), why) == 0) {
+    if (!why.empty()) {
+      fail(key + " not saved: " + why);
+      return IniWrite::Refused;
+    }
     fail("Settings not saved: " + s.IniFileName + " cannot be written.");
     return IniWrite::Failed;
   }

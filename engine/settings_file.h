@@ -40,10 +40,14 @@ bool FillSettingsFromTemplate(Engine& engine);
 // ("...; stores 1 empty: YScaleS"); "" when none is missing or empty.
 std::string MissingSettingsNote(Engine& engine);
 
+// The most characters a text box bound to a setting takes.
+constexpr int kLongestSettingText = 4096;
+
 // What became of a settings write.
 enum class IniWrite {
   Stored,
-  Refused,  // the value (or key) cannot be held by the file: "KEY not saved: REASON" in Msg
+  Refused,  // the value (or key) cannot be held by the file, or would make it larger than a start
+            // reads: "KEY not saved: REASON" in Msg
   Failed,   // the file cannot be written: "Settings not saved: FILE cannot be written." in Msg
 };
 // Trims blanks from `value` (the caller sees the trimmed text) and stores it.

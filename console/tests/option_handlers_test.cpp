@@ -285,6 +285,24 @@ TEST_F(OptionHandlersTest, CaptionOptionsAndTheMachineOriginAreStoredAtOnce) {
   }
 }
 
+TEST_F(OptionHandlersTest, ABoxBoundToASettingTakesAtMost4096Characters) {
+  OptionHandlers h(e, forms.Main);
+  const std::string typed(1100000, '9');
+  for (wc::TextBox* box : {&forms.Main.CapX, &forms.Main.CapY, &forms.Main.CharH, &forms.Main.CharW,
+                           &forms.Main.TdTxt, &forms.Main.TDMode, &forms.Main.SRUL, &forms.Main.SRLL,
+                           &forms.Main.ScnRt, &forms.Main.BlnkTm, &forms.Main.PtsST, &forms.Main.PtsVtx,
+                           &forms.Main.PtsEnd}) {
+    SCOPED_TRACE(box->Name());
+    box->SetText(typed);
+    EXPECT_LE(box->Text().size(), 4096u);
+  }
+  // A caption position cut so is stored as the box holds it.
+  forms.Main.CapX.SetText("-" + typed);
+  EXPECT_EQ(forms.Main.CapX.Text(), "-" + std::string(4095, '9'));
+  EXPECT_NE(testsupport::ReadFile(Ini()).find("XPosition=-" + std::string(4095, '9') + "\r\n"), std::string::npos);
+  EXPECT_LT(std::filesystem::file_size(Ini()), 13u * 4200u);
+}
+
 TEST_F(OptionHandlersTest, MultiplierSendsTheClampedRateAndTheSkew) {
   OptionHandlers h(e, forms.Main);
   Load("30000", "10000", "10", "8000");

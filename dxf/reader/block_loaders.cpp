@@ -42,25 +42,18 @@ std::string TempFolderOf(const DXF& dxf) {
   return folder;
 }
 
-// The first block of that name (exact, case-sensitive); 0 when none.
-std::int32_t FindBlock(BlockSpool& spool, const std::string& name) {
-  for (std::size_t i = 0; i < spool.blocks.size(); ++i)
-    if (spool.blocks[i].name == name) return static_cast<std::int32_t>(i + 1);
-  return 0;
-}
-
 // May `block` be copied into `host`'s file? Not into itself, not into a block
 // it holds (a cycle), not beyond the nesting cap.
 bool MayNest(BlockSpool& spool, std::int32_t host, std::int32_t block) {
-  if (host < 1 || host > static_cast<std::int32_t>(spool.blocks.size())) return false;
-  const SpooledBlock& b = spool.blocks[static_cast<std::size_t>(block - 1)];
+  if (host < 1 || host > spool.BlockCount()) return false;
+  const SpooledBlock& b = spool.Block(block);
   if (block == host || b.contains.count(host)) return false;
   return b.depth + 1 <= kMaxNesting;
 }
 
 void NoteNested(BlockSpool& spool, std::int32_t host, std::int32_t block) {
-  SpooledBlock& h = spool.blocks[static_cast<std::size_t>(host - 1)];
-  const SpooledBlock& b = spool.blocks[static_cast<std::size_t>(block - 1)];
+  SpooledBlock& h = spool.Block(host);
+  const SpooledBlock& b = spool.Block(block);
   h.depth = std::max(h.depth, b.depth + 1);
   h.contains.insert(block);
   h.contains.insert(b.contains.begin(), b.contains.end());
@@ -82,7 +75,7 @@ Point2 Place(const Placement& p, float x, float y) {
 // writing is read again each time (what was written so far).
 std::shared_ptr<const std::vector<SpooledRecord>> BlockRecords(DXF& dxf, std::int32_t row) {
   BlockSpool& spool = Spool(dxf);
-  SpooledBlock& block = spool.blocks.at(static_cast<std::size_t>(row - 1));
+  SpooledBlock& block = spool.Block(row);
   const bool writing = dxf.reader.BlockFileNum && spool.writing == row;
   if (!writing && block.records) return block.records;
   if (std::ofstream* out = dxf.reader.BlockFileNum.get()) out->flush();
@@ -341,7 +334,7 @@ void CloseBlockFile(DXF& dxf) {
 // Opens block row `row`'s file for appending; its records read so far are stale.
 void OpenForAppend(DXF& dxf, std::int32_t row) {
   BlockSpool& spool = Spool(dxf);
-  SpooledBlock& block = spool.blocks.at(static_cast<std::size_t>(row - 1));
+  SpooledBlock& block = spool.Block(row);
   block.records.reset();
   spool.writing = row;
   dxf.reader.BlockFileNum = spool.OpenForAppend(row);
@@ -374,9 +367,9 @@ void FollowCopies(DXF& dxf, std::int32_t changed) {
       if (of == all.copiesOf.end()) continue;
       for (std::size_t index : of->second) {
         BlockCopy& c = all.copies[index];
-        const SpooledBlock& copied = spool.blocks.at(static_cast<std::size_t>(c.block - 1));
+        const SpooledBlock& copied = spool.Block(c.block);
         if (copied.depth + 1 > kMaxNesting) continue;  // grown past the cap: it stays as copied
-        const SpooledBlock& host = spool.blocks.at(static_cast<std::size_t>(c.host - 1));
+        const SpooledBlock& host = spool.Block(c.host);
         const std::int32_t depth = host.depth;
         const std::size_t held = host.contains.size();
         NoteNested(spool, c.host, c.block);
@@ -422,7 +415,7 @@ bool ReplayDeferredDimension(DXF& dxf, std::int32_t index) {
     BlockSpool& spool = Spool(dxf);
     const DeferredInsert& d = db.DeferredInsertTable(index);
     const SpooledDeferred& sd = spool.deferred.at(static_cast<std::size_t>(index - 1));
-    const std::int32_t block = FindBlock(spool, sd.blockName);
+    const std::int32_t block = spool.FindBlock(sd.blockName);
     if (block == 0) DimensionBlockMissing(sd.blockName);
     Placement p;
     p.scaled = false;
@@ -481,8 +474,7 @@ bool DXFBlock(DXF& dxf) {
     SpooledBlock block;
     block.name = name;
     block.file = file;
-    spool.blocks.push_back(std::move(block));
-    OpenForAppend(dxf, static_cast<std::int32_t>(spool.blocks.size()));
+    OpenForAppend(dxf, spool.AddBlock(std::move(block)));
     dxf.db.InBlock = true;
     return true;
   }, dxf.DrawingCleanup());
@@ -507,7 +499,7 @@ bool DXFInsert(DXF& dxf, std::int32_t Index) {
       db.InsertLayer = p.layer;
       // The deferred path has no insert row of its own: the last one, if any, takes the box.
       p.insertRow = db.InsertCount;
-      const std::int32_t block = FindBlock(spool, sd.blockName);
+      const std::int32_t block = spool.FindBlock(sd.blockName);
       if (block != 0 && MayNest(spool, sd.host, block)) ReplayDeferred(dxf, sd.host, block, p);
       db.InBlock = false;
       dxf.reader.BlockFileNum.reset();
@@ -533,8 +525,8 @@ bool DXFInsert(DXF& dxf, std::int32_t Index) {
     p.color = t.Has(62) && t.Double(62) != 0 ? LoaderColor(dxf) : 0;
     spool.lastInsertPlaced = false;
 
-    const std::int32_t block = FindBlock(spool, name);
-    const std::int32_t host = db.InBlock ? static_cast<std::int32_t>(spool.blocks.size()) : 0;
+    const std::int32_t block = spool.FindBlock(name);
+    const std::int32_t host = db.InBlock ? spool.BlockCount() : 0;
     if (db.InBlock) at = Relative(at, BlockBase(dxf));
     if (block != 0) {
       if (db.InBlock && !MayNest(spool, host, block)) return true;  // itself, a cycle or too deep
@@ -554,7 +546,7 @@ bool DXFInsert(DXF& dxf, std::int32_t Index) {
     }
     if (db.InBlock && host >= 1) {
       DeferredInsert row;
-      row.HostFile = spool.blocks[static_cast<std::size_t>(host - 1)].file;
+      row.HostFile = spool.Block(host).file;
       row.BlockName = name;
       row.Layer = db.InsertLayer;
       row.X = at.X, row.Y = at.Y;
@@ -586,7 +578,7 @@ void CheckDeferredDimensions(DXF& dxf) {
     for (std::int32_t row : dxf.reader.Copies.deferredDimensions) {
       if (row <= spool.deferredDone) continue;
       const std::string& name = spool.deferred.at(static_cast<std::size_t>(row - 1)).blockName;
-      if (FindBlock(spool, name) == 0) DimensionBlockMissing(name);
+      if (spool.FindBlock(name) == 0) DimensionBlockMissing(name);
     }
   }, dxf.DrawingCleanup());
 }
@@ -605,16 +597,16 @@ bool DXFDimension(DXF& dxf) {
     Point2 at = ReadPoint(dxf, 12);
     // A dimension that names no block has nothing to place.
     if (winplat::RTrim(name).empty()) return true;
-    const std::int32_t block = FindBlock(spool, name);
+    const std::int32_t block = spool.FindBlock(name);
     if (db.InBlock) {
-      const std::int32_t host = static_cast<std::int32_t>(spool.blocks.size());
+      const std::int32_t host = spool.BlockCount();
       at = Relative(at, BlockBase(dxf));
       p.X = at.X, p.Y = at.Y;
       if (block == 0 && host >= 1) {
         // Defined later, as CAD programs write them: replayed with the
         // deferred inserts, or the read fails then if it never is.
         DeferredInsert row;
-        row.HostFile = spool.blocks[static_cast<std::size_t>(host - 1)].file;
+        row.HostFile = spool.Block(host).file;
         row.BlockName = name;
         row.Layer = p.layer;
         row.X = at.X, row.Y = at.Y;

@@ -3,14 +3,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <random>
 
 #include "dxf_output.h"
 #include "winplat/folders.h"
+#include "winplat/memory_room.h"
 #include "winplat/paths.h"
 
 namespace kelvane {
@@ -48,6 +52,11 @@ void NameBadAllowance(const char* text, std::uint64_t used) {
   named = text;
   std::fprintf(stderr, "FIELDRAY_BLOCK_MEMORY=%s is not a number of bytes; using %llu\n", text,
                static_cast<unsigned long long>(used));
+}
+
+// A folder for block files that cannot be made: its name and the system's reason.
+winplat::FileError FolderError(const std::string& folder, int why) {
+  return winplat::FileError(why == EACCES || why == EPERM ? 70 : 75, folder + ": " + std::strerror(why));
 }
 
 // A name for a private folder nobody can guess.
@@ -101,7 +110,11 @@ std::string BlockSpool::CreateFile(const std::string& tempFolder, std::int32_t c
     for (int attempt = 0; attempt < 20 && folder_.empty(); ++attempt) {
       const std::string folder = tempFolder + RandomFolderName(random);
       if (allowance_ == 0) {
-        if (!held_.Create(folder)) continue;
+        if (!held_.Create(folder)) {
+          const int why = errno;
+          if (why != EEXIST) throw FolderError(folder, why);
+          continue;  // taken: another name
+        }
         onDisk_ = true;
       } else if (winplat::FolderExists(folder) || winplat::Exist(folder)) {
         continue;
@@ -121,7 +134,7 @@ std::string BlockSpool::CreateFile(const std::string& tempFolder, std::int32_t c
       created = true;
     } catch (const std::bad_alloc&) {
       // No memory for it: this read's files go to disk, as past the allowance.
-      if (!MoveToDisk(file)) ThrowIfNotStored();
+      if (!MoveToDisk()) ThrowIfNotStored();
     }
   }
   // Created exclusively, by its name in the read's own folder: an existing
@@ -157,17 +170,26 @@ bool BlockSpool::FailForMemory() noexcept {
 void BlockSpool::ThrowIfNotStored() const {
   if (!failed_) return;
   if (failedForMemory_) throw std::bad_alloc();
+  if (failedFolderErrno_ != 0) throw FolderError(failedFile_, failedFolderErrno_);
   throw OutputFileError(failedError_, failedFile_);
 }
 
-bool BlockSpool::MoveToDisk(const std::string& appending) {
+bool BlockSpool::MoveToDisk() {
   reserve_.reset();
   const std::string folder = folder_.substr(0, folder_.size() - 1);
   // Another process's sweep may take the new folder before this read holds
   // it; the name is then free again a moment later.
   bool held = false;
-  for (int attempt = 0; attempt < 20 && !held; ++attempt) held = held_.Create(folder);
-  if (!held) return Fail(appending, winplat::ERROR_ACCESS_DENIED);
+  int why = EEXIST;
+  for (int attempt = 0; attempt < 20 && !held && why == EEXIST; ++attempt) {
+    held = held_.Create(folder);
+    if (!held) why = errno;
+  }
+  if (!held) {
+    if (failed_) return false;
+    failedFolderErrno_ = why;
+    return Fail(folder, winplat::ERROR_ACCESS_DENIED);
+  }
   // Each file's bytes leave memory as they go, so the move needs no more memory than one file had.
   std::string bytes;
   for (const std::string& file : files_) {
@@ -184,7 +206,7 @@ bool BlockSpool::MoveToDisk(const std::string& appending) {
 }
 
 bool BlockSpool::AppendOnDisk(std::int32_t row, const char* bytes, std::size_t count) {
-  const std::string& file = blocks.at(static_cast<std::size_t>(row - 1)).file;
+  const std::string& file = Block(row).file;
   if (appendRow_ != row || !appendFile_.IsOpen()) {
     appendFile_ = held_.OpenForAppending(NameInFolder(file));
     appendRow_ = row;
@@ -201,7 +223,7 @@ bool BlockSpool::AppendOnDisk(std::int32_t row, const char* bytes, std::size_t c
 bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) noexcept {
   if (failed_) return false;
   try {
-    const std::string& file = blocks.at(static_cast<std::size_t>(row - 1)).file;
+    const std::string& file = Block(row).file;
     if (!onDisk_) {
       if (memoryBytes_ + count <= allowance_) {
         try {
@@ -213,7 +235,7 @@ bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) 
         }
       }
       // This read's files, and the rest of it, go on disk.
-      if (!MoveToDisk(file)) return false;
+      if (!MoveToDisk()) return false;
     }
     return AppendOnDisk(row, bytes, count);
   } catch (const std::bad_alloc&) {
@@ -223,9 +245,46 @@ bool BlockSpool::Append(std::int32_t row, const char* bytes, std::size_t count) 
   }
 }
 
+std::size_t BlockSpool::NameSlotOf(const std::string& name, std::size_t hash) const {
+  const std::size_t mask = firstRowByName_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const NameSlot& slot = firstRowByName_[i];
+    if (slot.row == 0 || (slot.hash == hash && blocks_[static_cast<std::size_t>(slot.row - 1)].name == name)) return i;
+  }
+}
+
+std::int32_t BlockSpool::AddBlock(SpooledBlock block) {
+  if (2 * (namesIndexed_ + 1) > firstRowByName_.size()) {
+    std::vector<NameSlot> slots(std::max<std::size_t>(64, 2 * firstRowByName_.size()));
+    slots.swap(firstRowByName_);
+    const std::size_t mask = firstRowByName_.size() - 1;
+    for (const NameSlot& slot : slots) {
+      if (slot.row == 0) continue;
+      std::size_t i = slot.hash & mask;
+      while (firstRowByName_[i].row != 0) i = (i + 1) & mask;
+      firstRowByName_[i] = slot;
+    }
+  }
+  blocks_.push_back(std::move(block));
+  const auto row = static_cast<std::int32_t>(blocks_.size());
+  const std::string& name = blocks_.back().name;
+  const std::size_t hash = std::hash<std::string>{}(name);
+  NameSlot& slot = firstRowByName_[NameSlotOf(name, hash)];
+  if (slot.row == 0) {  // a name defined again keeps its first row
+    slot = NameSlot{hash, row};
+    ++namesIndexed_;
+  }
+  return row;
+}
+
+std::int32_t BlockSpool::FindBlock(const std::string& name) const {
+  if (firstRowByName_.empty()) return 0;
+  return firstRowByName_[NameSlotOf(name, std::hash<std::string>{}(name))].row;
+}
+
 std::string BlockSpool::Read(std::int32_t row) {
   ThrowIfNotStored();
-  const std::string& file = blocks.at(static_cast<std::size_t>(row - 1)).file;
+  const std::string& file = Block(row).file;
   std::string text;
   if (!onDisk_) {
     try {
@@ -233,7 +292,7 @@ std::string BlockSpool::Read(std::int32_t row) {
       return text;
     } catch (const std::bad_alloc&) {
       // No memory for a copy: the files go to disk, which frees theirs.
-      if (!MoveToDisk(file)) ThrowIfNotStored();
+      if (!MoveToDisk()) ThrowIfNotStored();
     }
   }
   winplat::File in = held_.OpenForReading(NameInFolder(file));
@@ -254,7 +313,7 @@ std::unique_ptr<std::ofstream> BlockSpool::OpenForAppend(std::int32_t row) {
     // No memory for the stream's buffer: the files in memory go to disk,
     // which frees theirs, and the stream is tried once more.
     if (onDisk_) throw;
-    if (!MoveToDisk(blocks.at(static_cast<std::size_t>(row - 1)).file)) ThrowIfNotStored();
+    if (!MoveToDisk()) ThrowIfNotStored();
   }
   return std::make_unique<BlockFileStream>(shared_from_this(), row);
 }
@@ -280,7 +339,10 @@ void BlockSpool::Clear() noexcept {
   failed_ = failedForMemory_ = false;
   failedFile_.clear();
   failedError_ = 0;
-  blocks.clear();
+  failedFolderErrno_ = 0;
+  blocks_.clear();
+  firstRowByName_.clear();
+  namesIndexed_ = 0;
   deferred.clear();
   deferredDone = 0;
   lastInsertPlaced = false;

@@ -101,7 +101,14 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
   static std::uint64_t MemoryAllowance();
   static void SetMemoryAllowance(std::int64_t bytes);
 
-  std::vector<SpooledBlock> blocks;      // by block row - 1
+  // Block definitions by row (1 on); a new one becomes the last row.
+  std::int32_t AddBlock(SpooledBlock block);
+  std::int32_t BlockCount() const { return static_cast<std::int32_t>(blocks_.size()); }
+  SpooledBlock& Block(std::int32_t row) { return blocks_.at(static_cast<std::size_t>(row - 1)); }
+  // The first block row of that name, compared exactly (case and blanks
+  // count); 0 when no block has it.
+  std::int32_t FindBlock(const std::string& name) const;
+
   std::vector<SpooledDeferred> deferred; // by deferred row - 1
   std::int32_t deferredDone = 0;
   bool lastInsertPlaced = false;
@@ -110,14 +117,28 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
 
  private:
   // Moves this read's files to the disk folder; false, the failure recorded
-  // (naming `appending` when the folder cannot be held), when it cannot.
-  bool MoveToDisk(const std::string& appending);
+  // (naming the folder and the reason when it cannot be made, else the file
+  // that could not be moved), when it cannot.
+  bool MoveToDisk();
   bool AppendOnDisk(std::int32_t row, const char* bytes, std::size_t count);
   // A block file's name in the folder ("12.TMP").
   std::string NameInFolder(const std::string& file) const { return file.substr(folder_.size()); }
   bool Fail(const std::string& file, std::uint32_t error) noexcept;
   bool FailForMemory() noexcept;
 
+  std::vector<SpooledBlock> blocks_;  // by block row - 1
+  // The first row of each name, kept with every block added: the rows by the
+  // hash of their names in open addressing (row 0 an empty slot, at most
+  // half the slots taken), the names compared in blocks_. Slots side by side
+  // keep a search in one place however many blocks a drawing has.
+  struct NameSlot {
+    std::size_t hash = 0;
+    std::int32_t row = 0;
+  };
+  std::vector<NameSlot> firstRowByName_;
+  std::size_t namesIndexed_ = 0;
+  // The slot of the first row named `name` (of hash `hash`), or the empty slot where it would go.
+  std::size_t NameSlotOf(const std::string& name, std::size_t hash) const;
   std::string folder_;  // Windows path of the private folder, with its separator
   bool onDisk_ = false;
   winplat::HeldFolder held_;  // the folder on disk, once made
@@ -132,6 +153,7 @@ class BlockSpool : public std::enable_shared_from_this<BlockSpool> {
   bool failedForMemory_ = false;
   std::string failedFile_;  // the block file a record could not be stored in
   std::uint32_t failedError_ = 0;
+  int failedFolderErrno_ = 0;  // the folder (failedFile_) could not be made, for this reason
 };
 
 // The spool of the running read (created on first use).

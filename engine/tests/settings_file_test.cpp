@@ -107,6 +107,21 @@ TEST(SettingsFile, EveryRefusedOrFailedWriteIsSaidAndAGoodWriteClearsIt) {
   EXPECT_EQ(rig.console.msg, "Frame 14 not written (317 points): Disk is full. File will not be saved.");
 }
 
+TEST(SettingsFile, AWriteThatWouldMakeAFileTheStartRefusesIsRefusedAndNamed) {
+  EngineRig rig;
+  const std::string padding(1048576 - 54, 'p');  // the file 10 bytes short of the largest
+  const std::string before = "[CaptionProjection]\r\nXPosition=-9000\r\nPad=" + padding + "\r\n";
+  testsupport::WriteFile(IniHost(rig.state), before);
+  std::string value(100, '9');
+  EXPECT_EQ(WriteIniValue(rig.e, "CaptionProjection", "XPosition", value), IniWrite::Refused);
+  EXPECT_EQ(rig.console.msg, "XPosition not saved: C:\\Fieldray\\Fldry.INI would be " +
+                                 std::to_string(before.size() + 95) + " bytes, more than 1048576");
+  EXPECT_EQ(testsupport::ReadFile(IniHost(rig.state)), before);
+  value = "-12";  // shorter: stored
+  EXPECT_EQ(WriteIniValue(rig.e, "CaptionProjection", "XPosition", value), IniWrite::Stored);
+  EXPECT_EQ(ReadIniValue(rig.e, "CaptionProjection", "XPosition"), "-12");
+}
+
 TEST(SettingsFile, FieldCalibrationIsReadFromItsFortyEightKeys) {
   EngineRig rig;
   testsupport::WriteFile(IniHost(rig.state),

@@ -350,8 +350,16 @@ std::vector<std::pair<std::string, std::string>> ProfileKeysWithValues(const std
 
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                         const char* fileName) {
+  std::string why;
+  return WriteProfileString(section, key, value, fileName, why);
+}
+
+std::int32_t WriteProfileString(const char* section, const char* key, const char* value, const char* fileName,
+                                std::string& why) {
+  why.clear();
   if (!section) return 1;  // Windows: flush the cache; nothing is cached here
-  if (!ProfileWriteRefusal(section, key, value).empty()) return 0;
+  why = ProfileWriteRefusal(section, key, value);
+  if (!why.empty()) return 0;
   auto path = ProfileHostPath(fileName);
   if (!path) return 0;
   std::error_code ec;
@@ -392,6 +400,12 @@ std::int32_t WritePrivateProfileStringA(const char* section, const char* key, co
   }
   // A write that changes nothing leaves the file as it is (its time, its inode).
   if (exists && bytes == present) return 1;
+  // Nothing is written that the program's next start would refuse to read.
+  if (static_cast<std::int64_t>(bytes.size()) > kLargestProfileFile) {
+    why = ProfileFilePath(fileName) + " would be " + std::to_string(bytes.size()) + " bytes, more than " +
+          std::to_string(kLargestProfileFile);
+    return 0;
+  }
   return ReplaceAtomically(*path, bytes) ? 1 : 0;
 }
 

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -225,6 +226,15 @@ int Differing(const winplat::Picture& a, const winplat::Picture& b) {
   return n;
 }
 
+// Whether any pixel within `box` differs between two pictures of one size.
+bool ChangedWithin(const winplat::Picture& a, const winplat::Picture& b, const winplat::controls::Box& box) {
+  if (a.width != b.width || a.height != b.height || box.Right() > a.width || box.Bottom() > a.height) return false;
+  for (int y = std::max(0, box.y); y < box.Bottom(); ++y)
+    for (int x = std::max(0, box.x); x < box.Right(); ++x)
+      if ((a.At(x, y) & 0xFFFFFF) != (b.At(x, y) & 0xFFFFFF)) return true;
+  return false;
+}
+
 // What a window manager sends when the operator clicks a window's close box.
 bool RequestClose(const std::string& display, unsigned long window) {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -392,10 +402,27 @@ class Windows : public ::testing::Test {
 
   // Waits until the program has run the lines sent so far (they run in order:
   // the picture of a line after them is there), leaving a whole screenshot `name`.png.
-  void Settle(const Child& program, const fs::path& root, const std::string& name) const {
-    program.Send("screenshot Main \"C:\\TEMP\\w\\" + name + ".png\"\nscreenshot Main \"C:\\TEMP\\w\\" +
-                 name + "-done.png\"\n");
+  void Settle(const Child& program, const fs::path& root, const std::string& name,
+              const std::string& form = "Main") const {
+    program.Send("screenshot " + form + " \"C:\\TEMP\\w\\" + name + ".png\"\nscreenshot " + form +
+                 " \"C:\\TEMP\\w\\" + name + "-done.png\"\n");
     EXPECT_TRUE(Eventually([&] { return fs::exists(root / "C/TEMP/w" / (name + "-done.png")); }));
+  }
+
+  // The picture the program draws of `form` once `window` on the screen shows
+  // it pixel for pixel (a window mapped but not yet painted, or a picture that
+  // changed meanwhile, is waited out and taken again); empty when the window
+  // never came to show it. `differing`: the pixels apart at the last look.
+  winplat::Picture ShownPicture(const Child& program, const fs::path& root, unsigned long window,
+                                const std::string& form, const std::string& name, int* differing) const {
+    *differing = -1;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      const std::string shot = name + std::to_string(attempt);
+      Settle(program, root, shot, form);
+      const winplat::Picture picture = testsupport::LoadPicture(root / "C/TEMP/w" / (shot + ".png"));
+      if (Eventually([&] { return (*differing = Differing(Xwd(window, name), picture)) == 0; }, 20)) return picture;
+    }
+    return {};
   }
 
   // Run field S (the second option of the Run Field frame), then PLATE.DXF,
@@ -409,12 +436,17 @@ class Windows : public ::testing::Test {
         PlaceOf(layout.File1), winplat::controls::TextHeightPx(layout.File1.FontSize()), 3, 0);
     ClickIn(mainWindow, rows.EntryBox(2));
     ClickOn(mainWindow, layout.OnOff);
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(PlateProjected(root)) << "the plate is not projected";
+  }
+
+  // Whether the plate comes to be projected (waited for).
+  bool PlateProjected(const fs::path& root) const {
+    return Eventually([&] {
       testsupport::PixelBox lit;
       const fs::path png = Projected(root, "plate");
       if (fs::exists(png)) lit = testsupport::LitProjectionArea(png);
       return lit.count > 200 && lit.right - lit.left > 40;
-    })) << "the plate is not projected";
+    });
   }
 
   // A picture of the projection now, out_/<name>.png (none when it could not be made).
@@ -457,19 +489,29 @@ TEST_F(Windows, TheOperatorWorksTheProgramWithMouseAndKeysAndClosesItsWindow) {
 
   // The screen shows the form's own picture, pixel for pixel (once it took
   // its next frame; a picture that changed meanwhile is taken again).
-  {
-    int differing = -1;
-    for (int attempt = 0; attempt < 5 && differing != 0; ++attempt) {
-      std::string shot = "shot" + std::to_string(attempt);
-      Settle(program, root, shot);
-      const winplat::Picture picture = testsupport::LoadPicture(root / "C/TEMP/w" / (shot + ".png"));
-      Eventually([&] { return (differing = Differing(Xwd(mainWindow, "main"), picture)) == 0; }, 20);
-    }
-    EXPECT_EQ(differing, 0) << "pixels differing between the window on the screen and its screenshot";
-  }
+  int shownApart = -1;
+  const winplat::Picture start = ShownPicture(program, root, mainWindow, "Main", "main", &shownApart);
+  EXPECT_EQ(shownApart, 0) << "pixels differing between the window on the screen and its screenshot";
 
   fieldray::console::MainForm& layout = MainLayout();
-  ProjectThePlate(mainWindow, root);
+  EXPECT_EQ(LitNow(root, "dark"), 0);
+  ClickOn(mainWindow, layout.FldOpt(1));
+  const winplat::controls::Box plateEntry =
+      winplat::controls::ListLayout(PlaceOf(layout.File1), winplat::controls::TextHeightPx(layout.File1.FontSize()), 3, 0)
+          .EntryBox(2);
+  ClickIn(mainWindow, plateEntry);
+  // Laser On/Off: the plate lights. The pick lights other marks before the
+  // click on On/Off is taken: the program's own picture shows both clicks
+  // taken first (the entry marked, the box checked).
+  ClickOn(mainWindow, layout.OnOff);
+  int round = 0;
+  EXPECT_TRUE(Eventually([&] {
+    const std::string shot = "clicked" + std::to_string(round++);
+    Settle(program, root, shot);
+    const winplat::Picture now = testsupport::LoadPicture(root / "C/TEMP/w" / (shot + ".png"));
+    return ChangedWithin(now, start, plateEntry) && ChangedWithin(now, start, PlaceOf(layout.OnOff));
+  })) << "the clicks on the job list and On/Off did not reach the program";
+  EXPECT_TRUE(PlateProjected(root)) << "the plate is not projected";
   program.Send("expect Main.OnOff \"1\"\nexpect Main.File1 \"PLATE.DXF\"\n");
   Settle(program, root, "opened");
 
@@ -674,6 +716,9 @@ TEST_F(Windows, GridCellsAreEditedByHandAndNoControlCodeReachesTheSettings) {
   EXPECT_TRUE(Eventually([&] { return testsupport::ReadFile(ini).find("Value1=1234") != std::string::npos; }))
       << "the preset edited by hand is not in Fldry.INI";
   EXPECT_TRUE(Eventually([&] { return WindowNamed("^Height Presets$") == 0; })) << "the dialog is still up";
+  // The dialog's window goes at the start of OK's handler; until the handler
+  // has ended the main window stays covered and a close box on it does nothing.
+  Settle(program, root, "presets-closed");
 
   ASSERT_TRUE(RequestClose(display_, mainWindow));
   EXPECT_EQ(program.Wait(), 0) << testsupport::ReadFile(out_ / "editing.log");
@@ -700,13 +745,18 @@ TEST_F(Windows, ADialogOpensWithItsFrameOnTheCellTypingReaches) {
   namespace wc = winplat::controls;
   fieldray::console::SwitchOptionsForm layout;
   const wc::GridGeometry grid = wc::GridLayout(shape, wc::SlotInside(wc::PlaceOnForm(layout.SSOptSw)));
+  // Read from the dialog's settled picture: until the program's first picture
+  // reaches it, a window just mapped shows what lies under it (the screen's
+  // black, the main window), which can pass for a frame on any cell.
+  int differing = -1;
+  const winplat::Picture shown = ShownPicture(program, root, dialog, "SwOptForm", "switch-options", &differing);
+  ASSERT_EQ(differing, 0) << "pixels differing between the dialog on the screen and its screenshot";
   auto framed = [&](std::int32_t row, std::int32_t col) {
     const wc::Box cell = grid.Cell(row, col);
-    const winplat::Picture shot = Xwd(dialog, "switch-options");
-    return cell.w > 4 && shot.width > cell.Right() && shot.height > cell.Bottom() && shot.At(cell.x + 2, cell.y) == 0 &&
-           shot.At(cell.x, cell.y + 2) == 0;
+    return cell.w > 4 && shown.width > cell.Right() && shown.height > cell.Bottom() &&
+           shown.At(cell.x + 2, cell.y) == 0 && shown.At(cell.x, cell.y + 2) == 0;
   };
-  EXPECT_TRUE(Eventually([&] { return framed(1, 1); }, 30)) << "the frame is not on the active cell";
+  EXPECT_TRUE(framed(1, 1)) << "the frame is not on the active cell";
   EXPECT_FALSE(framed(shape.MaxRows(), shape.MaxCols())) << "the frame is on the last cell read";
   // Typed at once, kept by Enter; a second Enter is OK, which saves the grid.
   const std::string before = testsupport::ReadFile(root / "C/Fieldray/SWPOS.DAT");

@@ -17,6 +17,7 @@
 #include "reader_fixture.h"
 #include "winplat/files.h"
 #include "winplat/folders.h"
+#include "winplat/memory_room.h"
 #include "winplat/paths.h"
 
 using namespace readertest;

@@ -84,16 +84,6 @@ class MemoryFiles {
   static std::uint64_t Bytes();
 };
 
-// Bytes of memory the machine has (0 when it cannot be told).
-std::uint64_t MachineMemoryBytes();
-
-// Bytes of memory this process may still take under the limits set on it:
-// the smaller of its address-space limit less the address space it uses now,
-// and the memory limit of its control group (or of a group above it). A
-// control-group limit at or above the machine's memory is none. UINT64_MAX
-// when no limit is set.
-std::uint64_t ProcessMemoryRoomBytes();
-
 // ---- Held folders ----------------------------------------------------------
 
 class File;
@@ -109,7 +99,8 @@ class HeldFolder {
   HeldFolder& operator=(const HeldFolder&) = delete;
 
   // Makes the folder (a Windows path) and holds it; false when the name is
-  // taken, its parent is missing or it cannot be made.
+  // taken, its parent is missing or it cannot be made, with errno saying why
+  // (EEXIST: the name is taken, or was taken by another process meanwhile).
   bool Create(std::string_view windowsPath);
   bool IsHeld() const { return fd_ >= 0; }
   // Deletes the folder with everything in it and lets go of it (a folder that

@@ -39,15 +39,25 @@ std::vector<std::pair<std::string, std::string>> ProfileKeysWithValues(const std
 // file ("line breaks cannot be stored", ...): "" when it would store them.
 std::string ProfileWriteRefusal(const char* section, const char* key, const char* value);
 
+// The largest profile file the program reads: a settings file is a few
+// kilobytes, and a start refuses one larger than this.
+constexpr std::int64_t kLargestProfileFile = 1048576;
+
 // Writes `key`=`value` in `section`: an existing key is replaced where it
 // stands, a new key goes after the last entry of its section, a new section
 // at the end of the file; the file is created on the first write. A null
 // `value` deletes the key, a null `key` the whole section. Every other line
 // (comments, blank and unknown lines) is kept. Returns nonzero on success,
 // 0 when the file cannot be written (its folder missing, a bad path) or the
-// write is refused (ProfileWriteRefusal).
+// write is refused (ProfileWriteRefusal, or a file that would grow past
+// kLargestProfileFile).
 std::int32_t WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                         const char* fileName);
+// The same write; a refusal's reason goes to `why` ("" when the write was
+// not refused), such as "C:\Fieldray\Fldry.INI would be 1048577 bytes, more
+// than 1048576".
+std::int32_t WriteProfileString(const char* section, const char* key, const char* value, const char* fileName,
+                                std::string& why);
 
 inline std::uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
                                              char* buffer, std::uint32_t size, const char* fileName) {

@@ -596,6 +596,45 @@ TEST_F(Hand, ControlCodesNeverEnterABoxAndEscapeIsTheCancelButton) {
   EXPECT_EQ(events, std::vector<std::string>{"cancel"});
 }
 
+// Enter and Escape with no focused control taking input and no Default or
+// Cancel button to press reach nothing: no click, no text, no fault.
+TEST_F(Hand, EnterAndEscapeWithNowhereToGoDoNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Form&)> build;
+  };
+  const std::vector<Case> cases = {
+      {"a form of a label alone", [](Form& f) { f.Add<Label>("Note", nullptr, "note"); }},
+      {"the focused box, the default and the cancel button all disabled",
+       [this](Form& f) {
+         auto& text = f.Add<TextBox>("Text", nullptr, "kept");
+         auto& yes = f.Add<CommandButton>("Yes", nullptr, "Yes");
+         auto& no = f.Add<CommandButton>("No", nullptr, "No");
+         yes.SetDefault(true);
+         no.SetCancel(true);
+         yes.Click = Log("yes");
+         no.Click = Log("no");
+         text.KeyPress = [this](int& key) { events.push_back("press " + std::to_string(key)); };
+         f.Show();
+         text.SetFocus();
+         for (Control* c : std::initializer_list<Control*>{&text, &yes, &no}) c->SetEnabled(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    Form other{"Nowhere", "Nowhere"};
+    c.build(other);
+    other.Show();
+    events.clear();
+    for (int key : {VK_RETURN, VK_ESCAPE}) hand::Key(other.hWnd(), key, 0);
+    EXPECT_TRUE(events.empty()) << c.what << ": " << ::testing::PrintToString(events);
+    for (Control* control : other.Controls()) {
+      if (auto* text = dynamic_cast<TextBox*>(control)) {
+        EXPECT_EQ(text->Text(), "kept") << c.what;
+      }
+    }
+  }
+}
+
 // A window of an outside component on the form gets the pointer as its own messages.
 std::vector<std::string>* g_messages = nullptr;
 winplat::LRESULT RecordingProc(winplat::HWND hwnd, winplat::UINT message, winplat::WPARAM wParam,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -205,6 +206,50 @@ TEST(Profile, WritesThatWouldPlantOtherLinesAreRefused) {
   ASSERT_NE(WritePrivateProfileStringA("System", "Path", "a=b;c[d]", kIni), 0);
   EXPECT_EQ(Read("System", "Path"), "a=b;c[d]");
   EXPECT_EQ(Read("Calibration", "XScaleS"), "3000");
+}
+
+TEST(Profile, AWriteThatWouldPassTheLargestFileIsRefusedAndNamed) {
+  const std::int64_t limit = winplat::kLargestProfileFile;
+  // "[Main]\r\nPad=" and the line end take 14 bytes: the file is `size` bytes long.
+  auto fileOf = [](std::int64_t size) {
+    return "[Main]\r\nPad=" + std::string(static_cast<std::size_t>(size - 14), 'p') + "\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::int64_t before;     // bytes of the file before the write
+    const char* key;
+    const char* value;
+    std::int64_t after;      // bytes the write would leave; refused past the limit
+  };
+  const Case cases[] = {
+      {"a file at the limit rewritten one byte longer", limit, "Top", "", limit + 6},
+      {"a key that fills it to the limit exactly", limit - 7, "Top", "1", limit},
+      {"a value one byte too long", limit - 7, "Top", "12", limit + 1},
+      {"a value far too long", 200, "CapX", nullptr, 200 + 1100000 + 7},
+      {"a file already too large made small", limit + 100, "Pad", "x", 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = fileOf(c.before);
+    testsupport::WriteFile(Host(), before);
+    const std::string value = c.value ? c.value : std::string(1100000, '9');
+    std::string why;
+    const std::int32_t stored = winplat::WriteProfileString("Main", c.key, value.c_str(), kIni, why);
+    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(Host()));
+    if (c.after > limit) {
+      EXPECT_EQ(stored, 0);
+      EXPECT_EQ(why, std::string(kIni) + " would be " + std::to_string(c.after) + " bytes, more than 1048576");
+      EXPECT_EQ(testsupport::ReadFile(Host()), before);
+    } else {
+      EXPECT_NE(stored, 0) << why;
+      EXPECT_EQ(why, "");
+      EXPECT_EQ(size, c.after);
+    }
+    EXPECT_LE(size, std::max(limit, c.before)) << "no write makes a file a start refuses";
+  }
+  // The plain write refuses the same, without a reason to give.
+  testsupport::WriteFile(Host(), fileOf(limit));
+  EXPECT_EQ(WritePrivateProfileStringA("Main", "Top", "1", kIni), 0);
 }
 
 TEST(Profile, WriteReplacesTheFileWithoutLeftovers) {

@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "winplat/files.h"
 #include "winplat/folders.h"
+#include "winplat/memory_room.h"
 #include "winplat/paths.h"
 
 namespace {
