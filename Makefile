@@ -12,10 +12,11 @@ build: deps
 	cmake --preset $(PRESET) >/dev/null
 	cmake --build --preset $(PRESET)
 
-# The main job needs only the program, its libraries and the template.
+# The main job needs the program, its libraries and the template; the README
+# goes on with the other two programs.
 run: deps
 	cmake --preset $(PRESET) >/dev/null
-	cmake --build --preset $(PRESET) --target fieldray fieldray-projection
+	cmake --build --preset $(PRESET) --target fieldray fieldray-projection fieldray-clip
 	bash app/run-demo.sh build/$(PRESET)
 
 test: build

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -34,17 +35,19 @@ constexpr const char* kUsage =
     "usage: fieldray [--window] [COMMANDS | -]\n"
     "       fieldray --version | --help\n"
     "The laser template projection program. It starts on the machine root named by\n"
-    "FIELDRAY_ROOT (else ~/.local/share/fieldray/root, filled from the template on first\n"
-    "use) and takes operator commands, one a line, from the file COMMANDS, or from the\n"
-    "terminal when it is - or missing ('help' lists them there). --version prints the\n"
-    "program's name and version.\n"
+    "FIELDRAY_ROOT (else ~/.local/share/fieldray/root, filled on first use from the\n"
+    "template FIELDRAY_TEMPLATE names, else the one installed) and takes operator\n"
+    "commands, one a line, from the file COMMANDS, or from the terminal when it is - or\n"
+    "missing ('help' lists them there; they are read while the program is the terminal's\n"
+    "foreground job, so 'fieldray --window &' runs on until 'fg').\n"
+    "--version prints the program's name and version.\n"
     "--window shows the program's windows on the display (DISPLAY or WAYLAND_DISPLAY)\n"
     "to be worked with the mouse and keys; the program then ends when its main window\n"
     "closes or on 'quit', and message boxes are answered on the screen; a display\n"
     "lost mid-run ends it as a close does, with status 2.\n"
-    "Exit status: 0 every line ran; 1 a line failed or the start ended early; 2 usage,\n"
-    "an unreadable command file or a machine-root fault; 3 already running on this\n"
-    "machine root.\n";
+    "Exit status: 0 every line ran; 1 a line failed or the start ended early; 2 usage\n"
+    "(an unknown option, a surplus word), an unreadable command file or a machine-root\n"
+    "fault; 3 already running on this machine root.\n";
 
 // The command lines of a command file (blank and comment lines not counted).
 int CommandLines(const std::string& script) {
@@ -116,22 +119,27 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc > 2) {
-    std::fputs(kUsage, stderr);
+  std::string script = argc > 1 ? argv[1] : "-";
+  const bool help = script == "--help" || script == "-h";
+  if (script == "--window") {  // given twice
+    std::fprintf(stderr, "fieldray: surplus word %s\n%s", script.c_str(), kUsage);
     return 2;
   }
-  std::string script = argc > 1 ? argv[1] : "-";
-  if (script == "--help" || script == "-h") {
+  if (script.size() > 1 && script[0] == '-' && !help && script != "--version") {
+    std::fprintf(stderr, "fieldray: unknown option %s\n%s", script.c_str(), kUsage);
+    return 2;
+  }
+  if (argc > 2) {
+    std::fprintf(stderr, "fieldray: surplus word %s\n%s", argv[2], kUsage);
+    return 2;
+  }
+  if (help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
   if (script == "--version") {
     std::puts("fieldray " FIELDRAY_VERSION);
     return 0;
-  }
-  if (script.size() > 1 && script[0] == '-') {
-    std::fprintf(stderr, "fieldray: unknown option %s\n%s", script.c_str(), kUsage);
-    return 2;
   }
   std::error_code folderError;
   if (script != "-" && std::filesystem::is_directory(script, folderError)) {
@@ -142,6 +150,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fieldray: cannot read the operator commands in %s\n", script.c_str());
     return 2;
   }
+  // Operator lines from the terminal are read only while the program is in
+  // its foreground; a read that loses the race with a move to the background
+  // then fails instead of stopping the program.
+  if (script == "-") std::signal(SIGTTIN, SIG_IGN);
   std::string displayError;
   if (window && !winplat::OpenDisplay(&displayError)) {
     std::fprintf(stderr, "fieldray: --window needs a display: %s\n", displayError.c_str());

@@ -95,8 +95,9 @@ void DrawList(HDC hdc, const ListBox& list, const Place& p) {
       canvas::Fill(hdc, row.x, row.y, row.Right(), row.Bottom(), kSelection);
       color = kWhite;
     }
-    canvas::Text(hdc, row.x + 2, row.y, list.List(item), list.EnabledAlongContainers() ? color : kShadow,
-                 list.FontSize());
+    // An entry wider than the list is cut at its row's edge, as a long caption is.
+    canvas::ClippedText(hdc, row.x, row.y, row.Right(), row.Bottom(), row.x + 2, row.y, list.List(item),
+                        list.EnabledAlongContainers() ? color : kShadow, list.FontSize());
   }
   if (g.scrollBar) DrawBar(hdc, g.bar, list.EnabledAlongContainers());
 }

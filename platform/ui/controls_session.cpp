@@ -1,5 +1,4 @@
 // The program's loop with operator input from a file or the terminal.
-#include <poll.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,10 +38,9 @@ OperatorScript::LineSource TerminalLines(int fd) {
         buffer->erase(0, newline + 1);
         return 1;
       }
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 0) <= 0) return 0;
       char chunk[512];
-      ssize_t n = read(fd, chunk, sizeof chunk);
+      const long n = ReadOperatorInput(fd, chunk, sizeof chunk);
+      if (n == 0) return 0;
       if (n > 0) {
         buffer->append(chunk, static_cast<std::size_t>(n));
         continue;

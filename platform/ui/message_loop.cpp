@@ -1,5 +1,11 @@
 // The message queue and the message loop: send, post, peek, get, dispatch and DoEvents.
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <ctime>
@@ -294,6 +300,37 @@ void WaitForWork(std::uint32_t ms) {
 
 namespace {
 
+// The write end of the pipe a SIGCONT makes readable (-1 until it is made).
+volatile sig_atomic_t continuedWrite = -1;
+
+void OnContinued(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (continuedWrite >= 0) (void)!::write(continuedWrite, &byte, 1);
+  errno = saved;
+}
+
+// A descriptor that is readable once the process was continued since the last
+// call (-1 when none could be made): a program waiting in the background
+// wakes when `fg` or `bg` continues it.
+int ContinuedSinceLastLook() {
+  static const int readEnd = [] {
+    int ends[2];
+    if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) != 0) return -1;
+    continuedWrite = ends[1];
+    struct sigaction action {};
+    action.sa_handler = OnContinued;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGCONT, &action, nullptr);
+    return ends[0];
+  }();
+  char drained[64];
+  while (readEnd >= 0 && ::read(readEnd, drained, sizeof drained) > 0) {
+  }
+  return readEnd;
+}
+
 // Sleeps until `fd` (-1: none) is readable or `timeoutMs` (-1: none) have
 // passed, at most kLongestSleepMs. The tick count is whole milliseconds cut
 // down, and the system sleeps at least as long as it is asked to, so a timer
@@ -307,6 +344,29 @@ void WaitForTerminal(int fd, std::int64_t timeoutMs) {
 
 }  // namespace
 
+bool TerminalInForeground(int fd) {
+  if (fd < 0 || !::isatty(fd)) return true;
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();  // not this process's controlling terminal: read as any file
+}
+
+long ReadOperatorInput(int fd, char* buffer, std::size_t size) {
+  if (!TerminalInForeground(fd)) return 0;
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, 0);
+  if (ready == 0 || (ready < 0 && errno == EINTR)) return 0;
+  if (ready < 0) return -1;
+  const ssize_t n = ::read(fd, buffer, size);
+  if (n > 0) return static_cast<long>(n);
+  if (n == 0) return -1;
+  // Moved to the background between the look and the read (the read fails
+  // rather than stopping the program), or interrupted: later. A terminal whose
+  // other side has gone fails the same way but hangs up: that is the end.
+  if (errno == EINTR || errno == EAGAIN) return 0;
+  if (errno == EIO && !(p.revents & POLLHUP)) return 0;
+  return -1;
+}
+
 void WaitForInput(int fd) {
   if (dynamic_cast<ManualClock*>(&CurrentClock())) {
     PumpFor(10);
@@ -318,6 +378,17 @@ void WaitForInput(int fd) {
   // A window still to paint (one whose painting never validates it) is looked at again soon.
   if (!WindowsToPaint().empty()) next = next < 0 ? 10 : std::min<std::int64_t>(next, 10);
   if (next == 0) return;
+  // In the background of its terminal the program waits for what wakes it
+  // instead: being continued, or, since a shell's `fg` of a running job only
+  // hands the terminal over, the next look.
+  constexpr std::int64_t kBackgroundLookMs = 500;
+  if (fd >= 0) {
+    const int continued = ContinuedSinceLastLook();
+    if (!TerminalInForeground(fd)) {
+      fd = continued;
+      next = next < 0 ? kBackgroundLookMs : std::min(next, kBackgroundLookMs);
+    }
+  }
   if (DisplayOpen()) {
     screen::WaitForEvents(next < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(next, 1 << 30)), fd);
   } else {

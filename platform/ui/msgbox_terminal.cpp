@@ -1,10 +1,8 @@
 // A message-box handler that asks on a terminal, with the message loop running
 // while it waits for the answer.
-#include <poll.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
 #include <string>
 
 #include "winplat/code_page.h"
@@ -60,17 +58,13 @@ int Parse(const std::string& answer, const std::vector<int>& buttons) {
 bool ReadLine(int fd, std::string& line) {
   line.clear();
   for (;;) {
-    pollfd p{fd, POLLIN, 0};
-    int ready = poll(&p, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return false;
-    if (ready == 0) {
+    char c = 0;
+    const long n = ReadOperatorInput(fd, &c, 1);
+    if (n == 0) {
       WaitForInput(fd);  // timers run until the terminal has something
       continue;
     }
-    char c = 0;
-    ssize_t n = read(fd, &c, 1);
-    if (n <= 0) return !line.empty();
+    if (n < 0) return !line.empty();
     if (c == '\n') return true;
     line += c;
   }

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -124,6 +126,113 @@ TEST(ProgramStatus, EveryProgramSaysHowItIsUsedAndNamesARootItCannotUse) {
       EXPECT_NE(said.find("Machine root " + root.string() + ": "), std::string::npos) << tool << said;
       EXPECT_EQ(said.find("terminate"), std::string::npos) << said;
     }
+  }
+}
+
+// A wrong word is named, with the usage, and nothing is done: an unknown
+// option, a word none of the program's forms takes, a number out of its range.
+TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
+  const fs::path root = testsupport::NewMachineRoot("arguments");
+  const std::vector<std::string> env = {"FIELDRAY_ROOT=" + root.string()};
+  ASSERT_EQ(RunTool("fieldray-clip", "KEPT;;S", env).first, 0);
+  const std::string png = (root / "p.png").string();
+  struct Case {
+    std::vector<std::string> words;  // the program, then its arguments
+    int status;
+    std::string said;
+    bool usage;  // the usage follows
+  } cases[] = {
+      {{"fieldray", "--bogus"}, 2, "fieldray: unknown option --bogus\n", true},
+      {{"fieldray", "a.ops", "b.ops"}, 2, "fieldray: surplus word b.ops\n", true},
+      {{"fieldray", "--window", "a.ops", "b.ops"}, 2, "fieldray: surplus word b.ops\n", true},
+      {{"fieldray", "--help", "more"}, 2, "fieldray: surplus word more\n", true},
+      {{"fieldray", "--bogus", "more"}, 2, "fieldray: unknown option --bogus\n", true},
+      {{"fieldray", "--window", "--window"}, 2, "fieldray: surplus word --window\n", true},
+      {{"fieldray-projection", "--bogus"}, 2, "fieldray-projection: unknown option --bogus\n", true},
+      {{"fieldray-projection", png, "512", "0", "more"}, 2, "fieldray-projection: surplus word more\n", true},
+      {{"fieldray-projection", "--window", "512", "0", "more"}, 2, "fieldray-projection: surplus word more\n", true},
+      {{"fieldray-projection", "--version", "more"}, 2, "fieldray-projection: surplus word more\n", true},
+      {{"fieldray-projection", png, "5000"}, 2, "fieldray-projection: SIZE must be a number from 8 to 4096\n", false},
+      {{"fieldray-projection", png, "512", "x"}, 2, "fieldray-projection: BOARD must be a board number from 0\n",
+       false},
+      {{"fieldray-projection", png, "512", "7"}, 1, "fieldray-projection: no board 7 on this machine: its board is 0\n",
+       false},
+      {{"fieldray-projection", "--window", "300", "1"}, 1,
+       "fieldray-projection: no board 1 on this machine: its board is 0\n", false},
+      {{"fieldray-clip", "--bogus"}, 2, "fieldray-clip: unknown option --bogus\n", true},
+      {{"fieldray-clip", "--get", "x"}, 2, "fieldray-clip: surplus word x\n", true},
+      {{"fieldray-clip", "--clear", "extra"}, 2, "fieldray-clip: surplus word extra\n", true},
+      {{"fieldray-clip", "-", "extra"}, 2, "fieldray-clip: surplus word extra\n", true},
+      {{"fieldray-clip", "--force", "-", "extra"}, 2, "fieldray-clip: surplus word extra\n", true},
+      {{"fieldray-clip", "--force", "--clear"}, 2, "fieldray-clip: unknown option --clear\n", true},
+      {{"fieldray-clip", "--help", "x"}, 2, "fieldray-clip: surplus word x\n", true},
+  };
+  const fs::path log = testsupport::Root() / "runs" / "arguments.log";
+  for (const Case& c : cases) {
+    std::vector<std::string> words = c.words;
+    words[0] = (testsupport::BinDir() / words[0]).string();
+    const testsupport::ProgramRun run = testsupport::RunProgram(words, env, log, 60);
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    EXPECT_EQ(run.status, c.status) << shown << "\n" << run.log;
+    EXPECT_EQ(run.log.rfind(c.said, 0), 0u) << shown << "\n" << run.log;
+    EXPECT_EQ(run.log.find("usage: " + c.words[0] + " ") != std::string::npos, c.usage) << shown << "\n" << run.log;
+  }
+  EXPECT_FALSE(fs::exists(png)) << "a picture was made";
+  EXPECT_EQ(RunTool("fieldray-clip", "--get", env), std::make_pair(0, std::string("KEPT;;S\n")));
+}
+
+// The words of `text` that `pattern` finds (its first group when it has one).
+std::set<std::string> Found(const std::string& text, const std::string& pattern) {
+  std::set<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    found.insert((*it)[it->size() > 1 ? 1 : 0].str());
+  return found;
+}
+
+// What lies between heading `from` and the next heading of a rendered page.
+std::string Section(const std::string& page, const std::string& from) {
+  const std::size_t at = page.find("\n" + from + "\n");
+  if (at == std::string::npos) return "";
+  const std::size_t end = std::regex_search(page.begin() + static_cast<std::ptrdiff_t>(at + from.size() + 2),
+                                            page.end(), std::regex("\n[A-Z][A-Z ]+\n"))
+                              ? page.find_first_of("\n", page.find("\n", at + from.size() + 2) + 0)
+                              : std::string::npos;
+  (void)end;
+  const std::size_t next = page.find("\n", at + 1);
+  std::smatch m;
+  const std::string rest = page.substr(next);
+  return std::regex_search(rest, m, std::regex("\n[A-Z][A-Z ]+\n")) ? rest.substr(0, static_cast<std::size_t>(m.position(0)))
+                                                                   : rest;
+}
+
+// Each program's manual page renders without a warning and names the options,
+// the environment and the exit statuses its --help names, and no others.
+TEST(ProgramStatus, EachManualPageAgreesWithItsProgramsHelp) {
+  if (std::system("command -v man >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no man on PATH to render the pages with (.ci/install-deps installs man-db)";
+  for (const std::string tool : {"fieldray", "fieldray-projection", "fieldray-clip"}) {
+    const fs::path page = fs::path(FIELDRAY_SOURCE_DIR) / "doc" / "man" / (tool + ".1");
+    ASSERT_TRUE(fs::exists(page)) << page;
+    const fs::path out = testsupport::Root() / "runs" / (tool + ".man");
+    fs::create_directories(out.parent_path());
+    const testsupport::ProgramRun run = testsupport::RunProgram(
+        {"/bin/sh", "-c", "man --warnings -l -P cat \"$0\" 2>&1 >\"$1\"", page.string(), out.string()},
+        {"MANWIDTH=300", "LANG=C.UTF-8", "MAN_KEEP_FORMATTING="}, testsupport::Root() / "runs" / "man.log", 60);
+    EXPECT_EQ(run.status, 0) << tool << "\n" << run.log;
+    EXPECT_EQ(run.log, "") << tool << ": warnings";
+    // Bold and underline as a terminal gets them are left out.
+    const std::string rendered = std::regex_replace(testsupport::ReadFile(out), std::regex(".\b"), "");
+    auto [helpStatus, help] = RunTool(tool, "--help");
+    ASSERT_EQ(helpStatus, 0) << help;
+    const std::string options = Section(rendered, "OPTIONS") + Section(rendered, "SYNOPSIS");
+    EXPECT_EQ(Found(options, "--[a-z]+"), Found(help, "--[a-z]+")) << tool << "\n" << rendered;
+    EXPECT_EQ(Found(Section(rendered, "ENVIRONMENT"), "FIELDRAY_[A-Z]+"), Found(help, "FIELDRAY_[A-Z]+"))
+        << tool << "\n" << rendered;
+    const std::string statuses = help.substr(help.find("Exit status:"));
+    EXPECT_EQ(Found(Section(rendered, "EXIT STATUS"), "\n +([0-9]) "), Found(statuses, "[:;] ([0-9]) "))
+        << tool << "\n" << rendered << "\n" << help;
   }
 }
 

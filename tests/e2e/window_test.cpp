@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -108,6 +109,72 @@ struct Child {
     }
   }
 };
+
+// An interactive shell on a pseudo-terminal of the test's own, typed at as an
+// operator types at a terminal; what it and its jobs write is gathered.
+struct TerminalShell {
+  pid_t pid = -1;
+  int terminal = -1;
+  std::string seen;
+
+  bool Start(const std::vector<std::string>& environment) {
+    std::vector<std::string> env = testsupport::ChangedEnvironment(environment);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+      char* argv[] = {const_cast<char*>("bash"), const_cast<char*>("--norc"), const_cast<char*>("--noprofile"),
+                      const_cast<char*>("--noediting"), const_cast<char*>("-i"), nullptr};
+      execve("/bin/bash", argv, envp.data());
+      _exit(127);
+    }
+    return pid > 0;
+  }
+
+  void Type(const std::string& keys) const {
+    ASSERT_EQ(write(terminal, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+
+  // Waits until `text` has been written after `from` (the end of what was seen
+  // so far when not given); where it ends, or npos.
+  std::size_t WaitFor(const std::string& text, std::size_t from = std::string::npos, int seconds = 120) {
+    if (from == std::string::npos) from = seen.size();
+    std::size_t at = std::string::npos;
+    Eventually([&] {
+      Gather();
+      at = seen.find(text, from);
+      return at != std::string::npos;
+    }, seconds);
+    return at == std::string::npos ? at : at + text.size();
+  }
+
+  void Gather() {
+    char buffer[4096];
+    pollfd p{terminal, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = read(terminal, buffer, sizeof buffer);
+      if (n <= 0) break;
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+  ~TerminalShell() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (terminal >= 0) close(terminal);
+  }
+};
+
+// The state letter of a process (R, S, T for stopped, Z ended ...; '?' when it is gone).
+char ProcessState(pid_t pid) {
+  const std::string stat = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t name = stat.rfind(')');
+  return name == std::string::npos || name + 2 >= stat.size() ? '?' : stat[name + 2];
+}
+bool Ended(pid_t pid) { return ProcessState(pid) == '?' || ProcessState(pid) == 'Z'; }
 
 // Output of a shell command line.
 std::string Shell(const std::string& command) {
@@ -358,12 +425,42 @@ class Windows : public ::testing::Test {
     return {};
   }
 
-  // Lit pixels of the projection now (-1: no picture).
-  int LitNow(const fs::path& root, const std::string& name) const {
+  // Run field S (the second option of the Run Field frame), then PLATE.DXF,
+  // the third entry of the job list, then Laser On/Off, all with the mouse:
+  // the plate lights (nothing was projected before).
+  void ProjectThePlate(unsigned long mainWindow, const fs::path& root) const {
+    fieldray::console::MainForm& layout = MainLayout();
+    EXPECT_EQ(LitNow(root, "dark"), 0);
+    ClickOn(mainWindow, layout.FldOpt(1));
+    const winplat::controls::ListGeometry rows = winplat::controls::ListLayout(
+        PlaceOf(layout.File1), winplat::controls::TextHeightPx(layout.File1.FontSize()), 3, 0);
+    ClickIn(mainWindow, rows.EntryBox(2));
+    ClickOn(mainWindow, layout.OnOff);
+    EXPECT_TRUE(PlateProjected(root)) << "the plate is not projected";
+  }
+
+  // Whether the plate comes to be projected (waited for).
+  bool PlateProjected(const fs::path& root) const {
+    return Eventually([&] {
+      testsupport::PixelBox lit;
+      const fs::path png = Projected(root, "plate");
+      if (fs::exists(png)) lit = testsupport::LitProjectionArea(png);
+      return lit.count > 200 && lit.right - lit.left > 40;
+    });
+  }
+
+  // A picture of the projection now, out_/<name>.png (none when it could not be made).
+  fs::path Projected(const fs::path& root, const std::string& name) const {
     fs::path png = out_ / (name + ".png");
     fs::remove(png);
     testsupport::RunProgram({(testsupport::BinDir() / "fieldray-projection").string(), png.string()},
                             {"FIELDRAY_ROOT=" + root.string()}, out_ / "projection.log");
+    return png;
+  }
+
+  // Lit pixels of the projection now (-1: no picture).
+  int LitNow(const fs::path& root, const std::string& name) const {
+    const fs::path png = Projected(root, name);
     return fs::exists(png) ? testsupport::LitProjectionPixels(png) : -1;
   }
 
@@ -396,8 +493,6 @@ TEST_F(Windows, TheOperatorWorksTheProgramWithMouseAndKeysAndClosesItsWindow) {
   const winplat::Picture start = ShownPicture(program, root, mainWindow, "Main", "main", &shownApart);
   EXPECT_EQ(shownApart, 0) << "pixels differing between the window on the screen and its screenshot";
 
-  // Run field S (the second option of the Run Field frame), then PLATE.DXF,
-  // the third entry of the job list. Nothing is projected before.
   fieldray::console::MainForm& layout = MainLayout();
   EXPECT_EQ(LitNow(root, "dark"), 0);
   ClickOn(mainWindow, layout.FldOpt(1));
@@ -416,15 +511,7 @@ TEST_F(Windows, TheOperatorWorksTheProgramWithMouseAndKeysAndClosesItsWindow) {
     const winplat::Picture now = testsupport::LoadPicture(root / "C/TEMP/w" / (shot + ".png"));
     return ChangedWithin(now, start, plateEntry) && ChangedWithin(now, start, PlaceOf(layout.OnOff));
   })) << "the clicks on the job list and On/Off did not reach the program";
-  EXPECT_TRUE(Eventually([&] {
-    fs::path png = out_ / "plate.png";
-    fs::remove(png);
-    testsupport::RunProgram({(testsupport::BinDir() / "fieldray-projection").string(), png.string()},
-                            {"FIELDRAY_ROOT=" + root.string()}, out_ / "projection.log");
-    if (!fs::exists(png)) return false;
-    testsupport::PixelBox lit = testsupport::LitProjectionArea(png);
-    return lit.count > 200 && lit.right - lit.left > 40;
-  })) << "the plate is not projected";
+  EXPECT_TRUE(PlateProjected(root)) << "the plate is not projected";
   program.Send("expect Main.OnOff \"1\"\nexpect Main.File1 \"PLATE.DXF\"\n");
   Settle(program, root, "opened");
 
@@ -563,7 +650,7 @@ TEST(WindowsWithoutDisplay, TheLiveProjectionRefusesABoardTheMachineDoesNotName)
     int status;
     const char* said;
   } cases[] = {
-      {{tool, "--window", "300", "7"}, 1, "fieldray-projection: no such board, or a picture size outside 8..4096\n"},
+      {{tool, "--window", "300", "7"}, 1, "fieldray-projection: no board 7 on this machine: its board is 0\n"},
       // Board 0 passes the check and goes on to open its (dark) window.
       {{tool, "--window", "300", "0"}, 2, "--window needs a display: "},
   };
@@ -690,6 +777,70 @@ TEST_F(Windows, ADialogOpensWithItsFrameOnTheCellTypingReaches) {
 
   ASSERT_TRUE(RequestClose(display_, mainWindow));
   EXPECT_EQ(program.Wait(), 0) << testsupport::ReadFile(out_ / "frame.log");
+}
+
+// As the README starts it: in the background of an interactive shell, which
+// goes on taking commands while the program's window works; `fg` hands the
+// terminal over and a typed quit ends the program.
+TEST_F(Windows, AProgramStartedInTheBackgroundOfAShellRunsAndTakesTheTerminalOnFg) {
+  if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "no /bin/bash to start the program from";
+  const fs::path root = testsupport::NewMachineRoot("windows-background");
+  std::vector<std::string> env = Environment(root);
+  env.push_back("PS1=$ ");
+  TerminalShell shell;
+  ASSERT_TRUE(shell.Start(env));
+  // What the shell prints starts a line; the typed line it echoes does not.
+  shell.Type(std::string(FIELDRAY_BIN) + " --window & echo \"job=$!\"\n");
+  const std::size_t job = shell.WaitFor("\njob=");
+  ASSERT_NE(job, std::string::npos) << shell.seen;
+  ASSERT_NE(shell.WaitFor("\n", job), std::string::npos) << shell.seen;
+  const pid_t program = static_cast<pid_t>(std::stol(shell.seen.substr(job)));
+  // A run that failed midway leaves no program behind (the shell reaps it); a
+  // number the system gave to another process since is left alone.
+  struct Reaped {
+    pid_t pid;
+    ~Reaped() {
+      const std::string command = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+      if (!Ended(pid) && command.rfind(FIELDRAY_BIN, 0) == 0) kill(pid, SIGKILL);
+    }
+  } reaped{program};
+  unsigned long mainWindow = 0;
+  ASSERT_TRUE(Eventually([&] {
+    shell.Gather();
+    return (mainWindow = WindowNamed("^Fieldray$")) != 0 || Ended(program);
+  })) << shell.seen;
+  if (mainWindow == 0) {
+    ASSERT_NE(shell.seen.find("this build has no display support"), std::string::npos) << shell.seen << ServerState();
+    GTEST_SKIP() << "built without windows (FIELDRAY_WINDOW=OFF)";
+  }
+
+  // The shell takes typed commands meanwhile, and the job goes on running.
+  shell.Type("echo \"typed=$((40 + 2))\"\n");
+  ASSERT_NE(shell.WaitFor("\ntyped=42"), std::string::npos) << shell.seen;
+  shell.Type("jobs\n");
+  ASSERT_NE(shell.WaitFor("--window"), std::string::npos) << shell.seen;
+  EXPECT_NE(shell.seen.rfind("Running"), std::string::npos) << shell.seen;
+  EXPECT_EQ(shell.seen.find("Stopped"), std::string::npos) << shell.seen;
+  EXPECT_NE(ProcessState(program), 'T') << "stopped in the background";
+
+  // The window answers the mouse from the start.
+  ProjectThePlate(mainWindow, root);
+  EXPECT_NE(ProcessState(program), 'T') << "stopped in the background";
+
+  // Brought to the front, the program reads what is typed; its quit ends it
+  // and every line it ran passed.
+  const std::size_t before = shell.seen.size();
+  shell.Type("fg\n");
+  ASSERT_NE(shell.WaitFor("--window", before), std::string::npos) << shell.seen;
+  shell.Type("expect Main.OnOff \"1\"\nquit\n");
+  EXPECT_TRUE(Eventually([&] {
+    shell.Gather();
+    return Ended(program);
+  })) << "the program did not end on quit:\n" << shell.seen;
+  shell.Type("echo \"status=$?\"\n");
+  const std::size_t status = shell.WaitFor("\nstatus=");
+  ASSERT_NE(status, std::string::npos) << shell.seen;
+  EXPECT_EQ(shell.seen.substr(status, 1), "0") << shell.seen;
 }
 
 // Two jobs clicked in the list 0.3 s apart, the second while the first still

@@ -70,6 +70,37 @@ printf '#include <vexlib/vexlib.h>\nint main() { std::int32_t count = 0; return 
 # shellcheck disable=SC2086
 "$cxx" -std=c++20 $host_flags "$work/host.cpp" -o "$work/host" $flags || fail "compiling C++ against vexlib.pc ($flags)"
 
+# The installed example of a first frame, built as its opening comment says,
+# projects its square on the emulated boards of the installed program's root.
+example=$prefix/share/doc/fieldray/examples/first_frame.c
+[ -s "$example" ] || fail "no share/doc/fieldray/examples/first_frame.c"
+flags=$(pkg-config --cflags --libs vexlib)
+# shellcheck disable=SC2086
+"$cc" -std=c99 -Wall -Wextra -Werror -pedantic $host_flags "$example" -o "$work/first_frame" $flags ||
+  fail "compiling the installed example ($flags)"
+env -i HOME="$work/home" "$work/first_frame" > "$work/first_frame.log" 2>&1 ||
+  { cat "$work/first_frame.log" >&2; fail "the example ended with status $?"; }
+env -i HOME="$work/home" "$prefix/bin/fieldray-projection" "$work/square.png" 256 > "$work/square.log" 2>&1 ||
+  { cat "$work/square.log" >&2; fail "no picture of the example's projection"; }
+python3 "$here/lit_outline.py" "$work/square.png" > "$work/square.txt" || fail "the square's picture cannot be read"
+read -r lit left top right bottom inside < "$work/square.txt"
+# A square of 32000 units on the 65536 of the range: about 125 of 256 pixels a
+# side, its outline lit and its inside dark.
+awk -v n="$lit" -v l="$left" -v t="$top" -v r="$right" -v b="$bottom" -v i="$inside" 'BEGIN {
+  w = r - l; h = b - t
+  exit !(n > 300 && w > 115 && w < 135 && h > 115 && h < 135 && (w - h) * (w - h) <= 16 && i == 0)
+}' || fail "the example projects no square: $(cat "$work/square.txt")"
+
+# The manual pages of the three programs, each read as man reads it.
+for program in fieldray fieldray-projection fieldray-clip; do
+  page=$prefix/share/man/man1/$program.1
+  [ -s "$page" ] || fail "no share/man/man1/$program.1"
+  if command -v man > /dev/null; then
+    shown=$(MANWIDTH=80 man -l -P cat "$page" 2>&1) || fail "man -l $page: $shown"
+    grep -q "^NAME" <<< "$shown" || fail "man -l $page shows no page: $shown"
+  fi
+done
+
 # The view control, created by ProgID from the installed library, reads the
 # template's plate drawing and gives its extents.
 flags=$(pkg-config --cflags --libs kelvaneent) || fail "pkg-config kelvaneent"

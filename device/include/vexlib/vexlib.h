@@ -2,7 +2,30 @@
 // The device library's exports, the records it exchanges and its status codes.
 // The program includes this header for the types and loads the library with
 // dlopen, resolving each export by its name. Outside hosts include it from C
-// (C99 or later) or C++ and link the library.
+// (C99 or later) or C++ and link the library (pkg-config vexlib).
+//
+// A first frame on the laser, in the order of calls (the program's own start-up
+// and projection; examples/first_frame.c beside the installed documents does
+// just this):
+//   1. InitialTBCheck        finds and checks the boards; nothing else is
+//                            meaningful until it gives VX_SUCCESS.
+//   2. CheckSession          VX_SUCCESS: a session runs (CheckSessionSettings
+//                            reads its four values); otherwise
+//      BeginSession          starts one (3000, 6000, 8192, 5 as the program does).
+//   3. ResetVX, DisplaySize  display parameters back to their defaults, then the
+//                            size (200, 200, 200, 100, 0: the frame's range maps
+//                            onto the scanners' one to one).
+//   4. SetWorkingScanners,   which boards (bit i: board i; 1 the first) and
+//      SetWorkingTracks      tracks (1) the following calls address.
+//   5. SetWorkingFrame       the frame written next (the program projects frame 15);
+//      WriteFrame            its header and points.
+//   6. DisplayFrame          the frame to show, then
+//      DisplayUpdate         the update that makes the boards use every display
+//                            parameter set since the last one.
+//   7. EndSession            at the end; the boards keep showing the last frame.
+// Every export returns a VXStatusCode (VX_SUCCESS = 0); those with a `status`
+// pointer also write it there. Points are in device units, -32768 to 32767 on
+// each axis across the scanners' whole range.
 #ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
@@ -123,24 +146,46 @@ VEXLIB_API int32_t GetDates(int32_t* libraryDate, int32_t* date1, int32_t* date2
 
 // ---- Detection and sessions ------------------------------------------------------
 
+// Finds the boards (PCI, else ISA at the configured ports), checks each with a
+// memory write and read-back and reads its identity. First of all calls. A
+// failure (VX_CHECKOUT_NO_ANSWER to VX_CHECKOUT_FAILED) is also shown in a box.
 VEXLIB_API int32_t InitialTBCheck(int32_t* status);
+// Starts a session on every board, first downloading the board software where
+// a board runs only its boot program. p1..p4 are passed unchanged to the board
+// software, which reads them as its session settings; the program passes 3000,
+// 6000, 8192 and 5 (or the values CheckSessionSettings read from a running
+// session). Afterwards a frame holds at most the board's own number of points
+// (VX_DEFAULT_MAX_FRAME_POINTS until then).
 VEXLIB_API int32_t BeginSession(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t* status);
+// Whether a session runs: VX_SUCCESS, or VX_NO_SESSION when BeginSession is needed.
 VEXLIB_API int32_t CheckSession(int32_t* status);
+// The four values the running session was begun with (signed 16-bit on the board).
 VEXLIB_API int32_t CheckSessionSettings(int32_t* p1, int32_t* p2, int32_t* p3, int32_t* p4, int32_t* status);
+// Ends the session on every board; the last frame shown stays shown.
 VEXLIB_API int32_t EndSession(void);
 VEXLIB_API int32_t TB32AvailMemEx(int32_t* a, int32_t* b, int32_t* c, int32_t* d);
 
 // ---- Working selection ------------------------------------------------------------
 
+// The working frame: the one WriteFrame, ReadFrame and the point exports act on
+// (the program writes frames 1 to 999 and projects frame 15).
 VEXLIB_API int32_t SetWorkingFrame(int32_t frame);
 VEXLIB_API int32_t GetWorkingFrame(int32_t* frame);
+// The boards later commands go to: bit i for board i (1: the first board only,
+// -1: all). Sends nothing; returns the last status unchanged.
 VEXLIB_API int32_t SetWorkingScanners(int32_t mask);
+// The tracks of the working boards later commands address: a bit mask (the
+// program passes 1, the first track).
 VEXLIB_API int32_t SetWorkingTracks(int32_t mask);
 VEXLIB_API int32_t SetWorkingScale(int32_t xMin, int32_t xMax, int32_t yMin, int32_t yMax, int32_t p5, int32_t p6);
 
 // ---- Display parameters and preview drawing ----------------------------------------
 
+// Every display parameter back to its default and the correction grid neutral.
 VEXLIB_API int32_t ResetVX(void);
+// The projected size: X by a, Y by b, Z by c (200.0 drives the scanners' whole
+// range with the whole device range), all three by d (100.0 = 1.0); each value
+// goes to the boards times 163.84. The program passes 200, 200, 200, 100, 0.
 VEXLIB_API int32_t DisplaySize(float a, float b, float c, float d, float e);
 VEXLIB_API int32_t DisplayPosition(float x, float y);
 VEXLIB_API int32_t DisplayMasterAngle(float a, float b, float c);
@@ -176,10 +221,13 @@ VEXLIB_API int32_t DisplayPaletteSelect(int32_t a, int32_t b);
 VEXLIB_API int32_t DisplayHueOffset(int32_t a, int32_t b, int32_t c);
 VEXLIB_API int32_t DisplayPath(int32_t a, int32_t b);
 VEXLIB_API int32_t DisplayTrackAllow(int32_t mask);
+// The frame the boards show, from the next DisplayUpdate on.
 VEXLIB_API int32_t DisplayFrame(int32_t frame);
 VEXLIB_API int32_t DisplaySkew(int32_t a, int32_t b, int32_t c);
 VEXLIB_API int32_t DisplayMinimumPoints(int32_t count);
 VEXLIB_API int32_t DisplayUpdateTest(void);
+// Makes the boards use what the display exports set since the last update
+// (the frame shown, size, position, correction...). Call it after each change.
 VEXLIB_API int32_t DisplayUpdate(void);
 VEXLIB_API int32_t DisplayUpdateToFrame(int32_t frame);
 VEXLIB_API int32_t DisplayUpdateEx(int32_t value);
@@ -218,6 +266,12 @@ VEXLIB_API int32_t MergeFrames(int32_t a, int32_t b, int32_t c);
 VEXLIB_API int32_t FindFrame(const char* name, int32_t* frame);
 VEXLIB_API int32_t ReadFrameStruct(int32_t frame, FrameStruct* header);
 VEXLIB_API int32_t ReadFrame(FrameStruct* header, PointStruct* points);
+// Writes the working frame (SetWorkingFrame): header->NumPoints points from
+// `points` (at most the session's frame size), replacing what it held. Set the
+// header to zero but NumPoints and Name (blank-padded); FlagA nonzero also
+// sends each point's Value8. A point of Colour 0 (black) is a blanked move, any
+// other colour is lit; the scanners trace the frame in a loop, from the last
+// point back to the first.
 VEXLIB_API int32_t WriteFrame(const FrameStruct* header, const PointStruct* points);
 VEXLIB_API int32_t InvertPointsActive(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
                                       int32_t* active);

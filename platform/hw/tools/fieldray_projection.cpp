@@ -25,8 +25,9 @@ constexpr const char* kUsage =
     "With --window it shows that picture live in a window on the display instead,\n"
     "until the window is closed (beside the operator program's main window where the\n"
     "screen has room). --version prints the program's name and version.\n"
-    "Exit status: 0 saved; 1 the picture could not be made; 2 usage, a machine-root fault\n"
-    "or the display lost.\n";
+    "Exit status: 0 saved; 1 no such board, or the picture could not be made; 2 usage\n"
+    "(an unknown option, a surplus word, a SIZE or BOARD that is no number of its range),\n"
+    "a machine-root fault or the display lost.\n";
 
 // The live view: the same picture in a window, drawn again when it changes.
 int ShowLive(int size, int board) {
@@ -78,21 +79,40 @@ int ShowLive(int size, int board) {
   return 0;
 }
 
+// The boards a machine has, in words.
+std::string BoardsThere(std::size_t count) {
+  if (count == 0) return "it has none";
+  if (count == 1) return "its board is 0";
+  if (count == 2) return "its boards are 0 and 1";
+  return "its boards are 0 to " + std::to_string(count - 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string first = argv[1];
+  const bool help = first == "--help" || first == "-h", version = first == "--version";
+  const bool live = first == "--window";
+  if (first.size() > 1 && first[0] == '-' && !help && !version && !live) {
+    std::fprintf(stderr, "fieldray-projection: unknown option %s\n%s", first.c_str(), kUsage);
+    return 2;
+  }
+  // --help and --version stand alone; a picture or --window takes SIZE and BOARD.
+  if (const int words = help || version ? 2 : 4; argc > words) {
+    std::fprintf(stderr, "fieldray-projection: surplus word %s\n%s", argv[words], kUsage);
+    return 2;
+  }
+  if (help) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc == 2 && std::string(argv[1]) == "--version") {
+  if (version) {
     std::puts("fieldray-projection " FIELDRAY_VERSION);
     return 0;
-  }
-  bool live = argc > 1 && std::string(argv[1]) == "--window";
-  if (argc < 2 || argc > 4 || (!live && argv[1][0] == '-' && argv[1][1] != '\0')) {
-    std::fputs(kUsage, stderr);
-    return 2;
   }
   int size = 512, board = 0;
   if (argc > 2) {
@@ -118,15 +138,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
-  if (live) {
-    // A board the machine's configuration does not name is refused as the
-    // file form refuses it, before any window opens.
-    if (static_cast<std::size_t>(board) >= winplat::hw::CurrentBoards().boards.size()) {
-      std::fprintf(stderr, "fieldray-projection: no such board, or a picture size outside 8..4096\n");
-      return 1;
-    }
-    return ShowLive(size, board);
+  // A board the machine's configuration does not name is refused, before any
+  // window opens or picture is made.
+  if (const std::size_t boards = winplat::hw::CurrentBoards().boards.size();
+      static_cast<std::size_t>(board) >= boards) {
+    std::fprintf(stderr, "fieldray-projection: no board %d on this machine: %s\n", board, BoardsThere(boards).c_str());
+    return 1;
   }
+  if (live) return ShowLive(size, board);
   // A root whose boards never ran has nothing to project: a dark picture,
   // and nothing made under the root.
   std::error_code ec;

@@ -135,9 +135,22 @@ void WaitForWork(std::uint32_t ms);
 // A loop with nothing to do: dispatches what is pending and due, then sleeps
 // in one wait until a timer is due (never before), `fd` (the operator's
 // terminal; -1: none) is readable or, with a display open, the display has an
-// event or a frame due; a second at most. Then it dispatches again. With the
-// manual clock it is PumpFor(10).
+// event or a frame due; a second at most. Then it dispatches again. A terminal
+// this process is in the background of is left out of the wait: the program
+// is woken when it is continued (SIGCONT) and looks again within half a second
+// whether the terminal has become its own. With the manual clock it is PumpFor(10).
 void WaitForInput(int fd = -1);
+
+// Whether the operator's input on `fd` may be read now: what is no terminal (a
+// pipe, a file) always; a terminal only while this process's group is its
+// foreground group (a read from the background would stop the program).
+bool TerminalInForeground(int fd);
+
+// Reads what `fd` holds now, without waiting, into `buffer`: the bytes read;
+// 0 when there is nothing to take now (nothing typed, the terminal is in the
+// background, or a read failed for the moment); -1 at the end of the input
+// (end of file, the terminal gone, or a lasting fault).
+long ReadOperatorInput(int fd, char* buffer, std::size_t size);
 
 // Milliseconds until the next timer is due (0 when one is due now, -1 when none is set).
 std::int64_t MillisecondsToNextTimer();

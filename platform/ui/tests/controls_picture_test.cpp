@@ -274,12 +274,16 @@ TEST_F(Pictures, ASlotShowsNoNameAnEmptyOneIsASunkenBoxAnOccupiedOneLeavesTheFor
   EXPECT_EQ(Count(shot, 300, 120, 100, 60, back), 100 * 60);
 }
 
-TEST_F(Pictures, AnOptionsOrACheckBoxsLongCaptionStaysInsideItsOwnBox) {
-  // Each 80 x 20 pixels at x = 20, with a caption far longer; nothing to its right.
+TEST_F(Pictures, AnOptionsACheckBoxsOrAListEntrysLongTextStaysInsideItsOwnBox) {
+  // Each 80 x 20 pixels at x = 20, with a text far longer; nothing to its right.
   auto& option = form.Add<OptionButton>("Height", nullptr, "Height for a very long label, and more");
   option.Move(300, 3000 + 600, 1200, 300);
   auto& check = form.Add<CheckBox>("Merge", nullptr, "Merge with a very long caption, and more");
   check.Move(300, 3000 + 1200, 1200, 300);
+  // A list of one entry, 80 pixels wide at y = 320, its entry's row 20 pixels down.
+  auto& list = form.Add<ListBox>("Jobs", nullptr);
+  list.Move(300, 4800, 1200, 600);
+  list.AddItem("A_JOB_NAME_FAR_WIDER_THAN_ITS_LIST_IS.NC");
   pic->SetVisible(false);
   form.Move(0, 0, 7500, 6000);
   form.Show();
@@ -290,6 +294,8 @@ TEST_F(Pictures, AnOptionsOrACheckBoxsLongCaptionStaysInsideItsOwnBox) {
     EXPECT_GT(Count(shot, 40, top, 60, 20, option.ForeColor()), 0) << "the caption is drawn, at " << top;
     EXPECT_EQ(Count(shot, 100, top, 300, 20, back), 300 * 20) << "and ends at the box's edge, at " << top;
   }
+  EXPECT_GT(Count(shot, 22, 322, 70, 14, list.ForeColor()), 0) << "the entry is drawn";
+  EXPECT_EQ(Count(shot, 100, 320, 300, 40, back), 300 * 40) << "and ends at the list's edge";
 }
 
 TEST_F(Pictures, TransparentBoxHandsOutAHollowBrushAlignedBoxesFollowTheirContainer) {

@@ -6,8 +6,9 @@
 //   fieldray-clip --get     print the clipboard text
 //   fieldray-clip --clear   empty the clipboard
 //   fieldray-clip --version print the program's name and version
-// Exit status: 0 done, 1 the clipboard is held open by another program, 2 usage,
-// a text over the job record limit, or a machine root that cannot be made or written.
+// Exit status: 0 done, 1 the clipboard is held open by another program, 2 usage
+// (an unknown option, a word after an option), a text over the job record limit,
+// or a machine root that cannot be made or written.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -26,9 +27,10 @@ constexpr const char* kUsage =
     "of the machine root named by FIELDRAY_ROOT (else ~/.local/share/fieldray/root), as\n"
     "another application hands a job over; a text over the job record limit of 65536 bytes\n"
     "is refused unless --force; --get prints it, --clear empties it; --version prints the\n"
-    "program's name and version.\n"
-    "Exit status: 0 done; 1 the clipboard is held open by another program; 2 usage, a text\n"
-    "over the limit or a machine-root fault.\n";
+    "program's name and version. Each of these options stands alone.\n"
+    "Exit status: 0 done; 1 the clipboard is held open by another program; 2 usage (an\n"
+    "unknown option, a word after an option), a text over the limit or a machine-root\n"
+    "fault.\n";
 
 }  // namespace
 
@@ -49,6 +51,17 @@ int main(int argc, char** argv) {
     textFrom = 2;
     first = argv[2];
   }
+  const bool option = first == "--get" || first == "--clear" || first == "--help" || first == "-h" ||
+                      first == "--version";
+  if (first.size() > 1 && first[0] == '-' && (!option || force)) {
+    std::fprintf(stderr, "fieldray-clip: unknown option %s\n%s", first.c_str(), kUsage);
+    return 2;
+  }
+  // Only TEXT is words; an option (or - for standard input) stands alone.
+  if (first[0] == '-' && argc > textFrom + 1) {
+    std::fprintf(stderr, "fieldray-clip: surplus word %s\n%s", argv[textFrom + 1], kUsage);
+    return 2;
+  }
   if (first == "--help" || first == "-h") {
     std::fputs(kUsage, stdout);
     return 0;
@@ -56,10 +69,6 @@ int main(int argc, char** argv) {
   if (first == "--version") {
     std::puts("fieldray-clip " FIELDRAY_VERSION);
     return 0;
-  }
-  if (first.size() > 1 && first[0] == '-' && ((first != "--get" && first != "--clear") || force)) {
-    std::fprintf(stderr, "fieldray-clip: unknown option %s\n%s", first.c_str(), kUsage);
-    return 2;
   }
   std::string rootError;
   if (!winplat::OpenMachineRoot(&rootError)) {
@@ -81,7 +90,7 @@ int main(int argc, char** argv) {
     ok = winplat::ClearClipboard();
   } else {
     std::string text;
-    if (first == "-" && argc == textFrom + 1) {
+    if (first == "-") {
       text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
       if (!text.empty() && text.back() == '\n') text.pop_back();
       if (!text.empty() && text.back() == '\r') text.pop_back();
