@@ -168,6 +168,13 @@ std::vector<Line> ReadLines(const fs::path& path, bool* exists = nullptr, std::s
   return reading->lines;
 }
 
+// The lines of a reading, shared with the cache rather than copied; none for
+// a missing or unreadable file.
+const std::vector<Line>& LinesIn(const std::shared_ptr<const Reading>& reading) {
+  static const std::vector<Line> none;
+  return reading ? reading->lines : none;
+}
+
 // Index of the first header of `section`, or lines.size().
 size_t FindSection(const std::vector<Line>& lines, std::string_view section) {
   const std::string wanted = winplat::TrimSpace(section);
@@ -192,7 +199,8 @@ size_t FindKey(const std::vector<Line>& lines, size_t header, size_t end, std::s
 
 // The value of a key, or nothing when the file, section or key is missing.
 std::optional<std::string> Lookup(const fs::path& path, std::string_view section, std::string_view key) {
-  auto lines = ReadLines(path);
+  const auto reading = ReadFile(path);
+  const std::vector<Line>& lines = LinesIn(reading);
   size_t header = FindSection(lines, section);
   if (header == lines.size()) return std::nullopt;
   size_t end = SectionEnd(lines, header);
@@ -273,15 +281,18 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 
   if (!section) {
     std::vector<std::string> names;
-    if (path)
-      for (const auto& line : ReadLines(*path))
+    if (path) {
+      const auto reading = ReadFile(*path);
+      for (const auto& line : LinesIn(reading))
         if (line.kind == Line::Section) names.push_back(line.name);
+    }
     return CopyList(names, buffer, size);
   }
   if (!key) {
     std::vector<std::string> names;
     if (path) {
-      auto lines = ReadLines(*path);
+      const auto reading = ReadFile(*path);
+      const std::vector<Line>& lines = LinesIn(reading);
       size_t header = FindSection(lines, section);
       if (header < lines.size())
         for (size_t i = header + 1, end = SectionEnd(lines, header); i < end; ++i)
@@ -341,7 +352,8 @@ std::string ProfileWriteRefusal(const char* section, const char* key, const char
 std::vector<std::pair<std::string, std::string>> ProfileKeysWithValues(const std::filesystem::path& hostFile) {
   std::vector<std::pair<std::string, std::string>> keys;
   std::string section;
-  for (const Line& line : ReadLines(hostFile)) {
+  const auto reading = ReadFile(hostFile);
+  for (const Line& line : LinesIn(reading)) {
     if (line.kind == Line::Section) section = line.name;
     if (line.kind == Line::Entry && !line.value.empty()) keys.emplace_back(section, line.name);
   }
