@@ -134,13 +134,6 @@ bool ReplaceFile(const std::filesystem::path& path, const std::vector<char>& byt
   return ::rename(temp.c_str(), path.c_str()) == 0;
 }
 
-bool WriteFileAt(const std::filesystem::path& path, std::uint64_t offset, const void* data, std::size_t size) {
-  int fd = OpenForWriting(path, O_WRONLY | O_CREAT);
-  if (fd < 0) return false;
-  bool ok = WriteFully(fd, static_cast<const char*>(data), size, offset, true);
-  return ::close(fd) == 0 && ok;
-}
-
 int OpenForUpdate(const std::filesystem::path& path) { return OpenForWriting(path, O_RDWR | O_CREAT); }
 
 bool WriteAt(int fd, std::uint64_t offset, const void* data, std::size_t size) {

@@ -24,8 +24,6 @@ std::size_t ReadFileAt(const std::filesystem::path& path, std::uint64_t offset, 
 // reader that finds no file reads a whole temporary one in its place. Makes
 // the folder when missing.
 bool ReplaceFile(const std::filesystem::path& path, const std::vector<char>& bytes);
-// Writes bytes at an offset of an existing file (the file grows as needed).
-bool WriteFileAt(const std::filesystem::path& path, std::uint64_t offset, const void* data, std::size_t size);
 // Opens a file for reading and writing, made (and its folder) when missing; -1 when it cannot be.
 int OpenForUpdate(const std::filesystem::path& path);
 // The same on an open file: all bytes written, in as few calls as the kernel allows.

@@ -1,10 +1,7 @@
 // The board software's display commands: parameters held pending until the
 // display update, the correction grid rows, the DMX channels.
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
-#include "board_files.h"
 #include "board_machine.h"
 #include "display_state.h"
 #include "state_files.h"

@@ -195,11 +195,6 @@ std::set<std::string> Found(const std::string& text, const std::string& pattern)
 std::string Section(const std::string& page, const std::string& from) {
   const std::size_t at = page.find("\n" + from + "\n");
   if (at == std::string::npos) return "";
-  const std::size_t end = std::regex_search(page.begin() + static_cast<std::ptrdiff_t>(at + from.size() + 2),
-                                            page.end(), std::regex("\n[A-Z][A-Z ]+\n"))
-                              ? page.find_first_of("\n", page.find("\n", at + from.size() + 2) + 0)
-                              : std::string::npos;
-  (void)end;
   const std::size_t next = page.find("\n", at + 1);
   std::smatch m;
   const std::string rest = page.substr(next);

@@ -36,7 +36,6 @@ class ListBox : public Control {
   void OperatorPick(int index, bool doubleClick = false);
   // Whether a single click on the chosen entry fires Click too (off: Click
   // only when the choice changes; a double click's second click never does).
-  bool ClickOnChosenEntry() const { return clickOnChosen_; }
   void SetClickOnChosenEntry(bool on) { clickOnChosen_ = on; }
   // Entry whose text matches (without regard to letter case), -1 when none.
   int FindItem(const std::string& text) const;
