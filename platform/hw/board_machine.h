@@ -190,4 +190,7 @@ std::vector<std::uint8_t> FrameIsaReply(const BoardReply& reply);
 
 std::filesystem::path HardwareFolder();
 
+// Only the emulated boards keep state and frame files; every board context is one.
+inline const Board& TheBoard(const BoardContext& board) { return dynamic_cast<const Board&>(board); }
+
 }  // namespace winplat::hw::detail

@@ -108,8 +108,6 @@ StoredFrame DecodeFrame(const std::vector<char>& in) {
   return frame;
 }
 
-const Board& TheBoard(const BoardContext& board) { return dynamic_cast<const Board&>(board); }
-
 // The frame file this process keeps open, when it is frame `number` and no
 // frame file changed since this process last wrote it; else null.
 KeptFrame* KeptOpen(const Board& board, std::int32_t number) {

@@ -20,9 +20,6 @@ constexpr std::size_t kPageBytes = 4096;
 
 const char* NameOf(StateFile file) { return file == StateFile::Display ? "display.bin" : "frames.state"; }
 
-// Only the emulated boards hold state files; every board context is one.
-const Board& TheBoard(const BoardContext& board) { return dynamic_cast<const Board&>(board); }
-
 bool WriteInPlace(StateFileCopy& copy, const std::filesystem::path& path, const char* data, std::size_t size,
                   std::size_t first, std::size_t end) {
   if (copy.fd < 0) {
@@ -69,10 +66,10 @@ bool WriteStateFile(const BoardContext& board, StateFile file, const void* data,
   StateFileCopy& copy = b.StateCopy(file);
   std::uint64_t& count = b.StateWrites(file);
   const auto* bytes = static_cast<const char*>(data);
-  const std::filesystem::path path = b.Folder() / NameOf(file);
-  bool written = false;
   const bool known = copy.count == count && copy.bytes.size() == size;
   if (known && std::memcmp(bytes, copy.bytes.data(), size) == 0) return true;
+  const std::filesystem::path path = b.Folder() / NameOf(file);
+  bool written = false;
   // The count moves before the file does: a writer killed in the middle has
   // moved it, and every reader reads the file again.
   ++count;
