@@ -10,12 +10,6 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 
-// An angle brought into [0, 2 pi).
-double Turn(double a) {
-  a = std::fmod(a, 2 * kPi);
-  return a < 0 ? a + 2 * kPi : a;
-}
-
 double SegmentDistance(const Point2D& x, const Point2D& a, const Point2D& b) {
   const double vx = b.X - a.X, vy = b.Y - a.Y, len2 = vx * vx + vy * vy;
   double t = len2 == 0 ? 0 : ((x.X - a.X) * vx + (x.Y - a.Y) * vy) / len2;
@@ -39,6 +33,11 @@ Samples SamplesOf(double length, double d) {
 }
 
 }  // namespace
+
+double Turn(double a) {
+  a = std::fmod(a, 2 * kPi);
+  return a < 0 ? a + 2 * kPi : a;
+}
 
 double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   if (e.Dir == 0) return SegmentDistance(x, e.From, e.To);

@@ -16,6 +16,9 @@ struct ProgrammedElement {
   std::int32_t Dir = 0;
 };
 
+// An angle brought into [0, 2 pi).
+double Turn(double a);
+
 // Distance from `x` to the element; a point outside an arc's sweep measures
 // to the nearer end.
 double ElementDistance(const Point2D& x, const ProgrammedElement& e);

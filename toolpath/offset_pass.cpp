@@ -33,12 +33,6 @@ Point2D Tangent(double t) { return {Round2(std::cos(kPi / 2 + t)), Round2(std::s
 
 std::int32_t DirOf(std::int32_t code) { return code == 2 ? 1 : -1; }
 
-// An angle brought into [0, 2 pi).
-double Turn(double a) {
-  a = std::fmod(a, 2 * kPi);
-  return a < 0 ? a + 2 * kPi : a;
-}
-
 // One run of a contour's elements that have an offset, queued, and what
 // the joint from its last element to its first needs: that last element
 // (the last that does not collapse) and the offset of the run's last one.
