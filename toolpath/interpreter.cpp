@@ -176,8 +176,8 @@ std::string MisreadWordNote(const std::string& text, std::size_t at, std::size_t
 char NumberlessWord(const std::string& text) {
   int depth = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (depth == 0 && UnreadableEnd(text, i) > i) {
-      i = UnreadableEnd(text, i) - 1;
+    if (const std::size_t end = depth == 0 ? UnreadableEnd(text, i) : i; end > i) {
+      i = end - 1;
       continue;
     }
     const char c = text[i];
@@ -199,8 +199,8 @@ char NumberlessWord(const std::string& text) {
 bool HasLowerCaseWord(const std::string& text) {
   int depth = 0;
   for (std::size_t i = 0; i + 1 < text.size() && text[i] != ';'; ++i) {
-    if (depth == 0 && UnreadableEnd(text, i) > i) {
-      i = UnreadableEnd(text, i) - 1;
+    if (const std::size_t end = depth == 0 ? UnreadableEnd(text, i) : i; end > i) {
+      i = end - 1;
       continue;
     }
     const char c = text[i];
@@ -259,8 +259,9 @@ std::string SpaceWords(const std::string& text, LineFindings& found) {
         if (depth == 0 && words) {
           std::size_t value = i + 1;
           while (value < n && text[value] == ' ') ++value;
-          if (value < n && UnreadableEnd(text, value) > value) {
-            found.WordNote = NotReadNote(text, i, UnreadableEnd(text, value));
+          const std::size_t unreadable = value < n ? UnreadableEnd(text, value) : value;
+          if (unreadable > value) {
+            found.WordNote = NotReadNote(text, i, unreadable);
             found.NotRead = true;
             words = false;
           } else if (const std::size_t end = MisreadWordEnd(text, i)) {
