@@ -177,6 +177,12 @@ struct CopyBuilder {
         const double counterClockwise = Turn(static_cast<double>(angles.EndAngle) - angles.StartAngle);
         if (shortWay && (code == 3 ? counterClockwise : 2 * kPi - counterClockwise) > kPi) code = 5 - code;
         Add(code, D, E0, corner, std::fabs(D));
+      } else if (CurrentDir != 0 && corner.X == A.X && corner.Y == A.Y && PointDist(Q, P) != 0) {
+        // Too small a turn for a corner arc: an arc's copy still starts on
+        // its own circle, a step of a fraction of a millimetre on.
+        E0 = P;
+        Ro.HoldAttributes = true;
+        Add(1, D, P, {}, 0);
       }
     } else {
       ClosingPoint = Q;
