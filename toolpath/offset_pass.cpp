@@ -258,6 +258,10 @@ struct CopyBuilder {
     JoinAt(x);
   }
 
+  static bool WholeTurn(const ProgrammedElement& e) {
+    return e.Dir != 0 && e.From.X == e.To.X && e.From.Y == e.To.Y;
+  }
+
   void DropArc() {
     Skip = true;
     --Index;
@@ -474,6 +478,11 @@ struct CopyBuilder {
     E0 = ClosingPoint;
     if (!Closed || !PieceInBand(Contour, D, S, E0, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D))
       E0 = ownEnd;
+    // An open copy that ends with a whole turn (a hole after its lead-in)
+    // runs the whole offset circle, back to where the lead-in's copy met it:
+    // its own offset end may lie just past that point, which would leave a
+    // sliver of the circle.
+    if (!Closed && !Skip && LastCode != 1 && WholeTurn(Contour[Here])) E0 = S;
     if (LastCode == 1) {
       Add(1, D, E0, {}, 0);
     } else if (LastCode == 2 || LastCode == 3) {

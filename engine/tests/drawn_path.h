@@ -1,0 +1,87 @@
+#pragma once
+// A path as the laser draws it: the lit points the frame builder's walk
+// produces for each contour, back in drawing units. Offset copies are
+// measured here as drawn, not only as the elements the offset pass wrote:
+// the walk rounds every point to whole units and draws each arc with the
+// sweep it finds between the arc's ends.
+#include <cstdint>
+#include <vector>
+
+#include "engine/path_points.h"
+#include "engine/tests/engine_fakes.h"
+#include "job/path_element.h"
+#include "toolpath/tests/offset_measure.h"
+
+namespace enginetest {
+
+// One contour as drawn: the lit points from its start element's up to the
+// next dark jump, each once, and the class of its first point (3000 + 10 x
+// compensation class + U digit).
+struct DrawnRun {
+  std::int32_t pointClass = 0;
+  std::vector<offsetmeasure::Pt> points;
+};
+
+// The lit runs of an assembly list (board units: 5 a drawing unit, y turned
+// over), those of points of `fromClass` or more only, in drawing units. A
+// point held several times counts once.
+inline std::vector<DrawnRun> LitRuns(const std::vector<PointStruct>& points, std::int32_t fromClass = 3000) {
+  std::vector<DrawnRun> runs;
+  bool lit = false;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const PointStruct& p = points[i];
+    if (p.Colour == 0 || p.Value7 < fromClass) {
+      lit = false;
+      continue;
+    }
+    const offsetmeasure::Pt at{p.X / 5.0, -p.Y / 5.0};
+    if (!lit) runs.push_back({p.Value7, {}});
+    lit = true;
+    auto& run = runs.back().points;
+    if (run.empty() || run.back().x != at.x || run.back().y != at.y) run.push_back(at);
+  }
+  return runs;
+}
+
+// Draws paths with the frame builder, each point held once and no frame
+// written: one lit run for every contour start of the path, in order.
+class PathDrawer {
+ public:
+  PathDrawer() {
+    rig_.state.HoldStart = rig_.state.HoldVertex = rig_.state.HoldEnd = 1;
+    rig_.console.swOpt.SetMaxCols(0);
+  }
+  std::vector<DrawnRun> Draw(const fieldray::PathArray& path) {
+    rig_.state.PathElements = path;
+    rig_.state.AssemblyPoints.assign(1, PointStruct{});
+    rig_.state.PointCount = 0;
+    fieldray::engine::BuildPointsFromPath(rig_.e);
+    return LitRuns(rig_.state.AssemblyPoints);
+  }
+
+ private:
+  EngineRig rig_;
+};
+
+// The farthest any point of the circle about `c` of radius `r` lies from
+// the drawn points `run` taken as a polyline, the circle taken at whole
+// degrees: a circle drawn whole lies within the rounding and the arc
+// routine's chords.
+inline double CircleMissedBy(const std::vector<offsetmeasure::Pt>& run, offsetmeasure::Pt c, double r) {
+  double worst = 0;
+  for (int a = 0; a < 360; ++a) {
+    const double t = a * 3.141592653589793 / 180;
+    worst = std::fmax(worst, offsetmeasure::PolylineDistance({c.x + r * std::cos(t), c.y + r * std::sin(t)}, run));
+  }
+  return worst;
+}
+
+// How far inside an arc of radius `r` the arc routine's chords run, plus the
+// rounding of their ends to whole units: what a circle drawn whole may miss.
+inline double DrawnArcTolerance(double r) {
+  const double n = std::fmax(fieldray::engine::MinArcSteps,
+                             std::floor(std::round(2 * r * 3.141592653589793) / fieldray::engine::ArcSegmentLength));
+  return r * (1 - std::cos(3.141592653589793 / n)) + 0.75;
+}
+
+}  // namespace enginetest
