@@ -64,6 +64,7 @@ struct CopyBuilder {
   const double LastRadius, LastD;
   double D;              // the current element's offset
   std::size_t Here = 0;  // index in the contour of the element being offset
+  std::size_t PrevHere = 0;  // and of the previous one
 
   // The copy being built and the two elements at the joint.
   Point2D A, B, S, E0, P, Q, O, PrevO, ClosingPoint;
@@ -97,8 +98,30 @@ struct CopyBuilder {
       return;
     }
     const double rho1 = std::fabs(PrevR) - PrevDir * PrevD;
-    const AnglePair angles = ArcAngles(S, x, PrevO, rho1);
+    Point2D from = S;
+    if (WholeTurn(Contour[PrevHere]) && Sweep(S, x, PrevO, PrevDir) < kPi) {
+      // A whole turn between a lead-in and a lead-out runs on past where
+      // its copy started: a half turn first, so that neither arc is the
+      // sliver between the two. It takes the whole turn's attributes.
+      const double r = std::hypot(S.X - PrevO.X, S.Y - PrevO.Y);
+      const double k = r == 0 ? 0 : rho1 / r;
+      const Point2D half{PrevO.X - (S.X - PrevO.X) * k, PrevO.Y - (S.Y - PrevO.Y) * k};
+      const bool hold = Ro.HoldAttributes;
+      Ro.HoldAttributes = true;
+      Add(PrevDir == -1 ? 3 : 2, D, half, PrevO, SignedRadius(ArcAngles(S, half, PrevO, rho1), PrevDir, PrevR, rho1));
+      Ro.HoldAttributes = hold;
+      from = half;
+    }
+    const AnglePair angles = ArcAngles(from, x, PrevO, rho1);
     Add(PrevDir == -1 ? 3 : 2, D, x, PrevO, SignedRadius(angles, PrevDir, PrevR, rho1));
+  }
+
+  // How far an arc of direction `dir` (+1 clockwise) about `centre` turns
+  // from `from` to `to`, in [0, 2 pi).
+  static double Sweep(const Point2D& from, const Point2D& to, const Point2D& centre, std::int32_t dir) {
+    const double a = std::atan2(from.Y - centre.Y, from.X - centre.X);
+    const double b = std::atan2(to.Y - centre.Y, to.X - centre.X);
+    return Turn(dir > 0 ? a - b : b - a);
   }
 
   void StartAt(Point2D x) {
@@ -406,6 +429,7 @@ struct CopyBuilder {
 
     std::int32_t dir = -1;
     double r = 0;
+    PrevHere = Base + static_cast<std::size_t>(Queued) - 1;
     const std::int32_t firstOutput = Ro.OutputCount;
     for (std::int32_t k = 0; k < Queued; ++k) {
       Here = Base + static_cast<std::size_t>(k);
@@ -463,6 +487,7 @@ struct CopyBuilder {
         PrevDir = code == 1 ? 0 : dir;
         PrevR = r;
         PrevD = D;
+        PrevHere = Here;
         Tend = T1;
         Ex = Tangent(T1);
       }

@@ -66,22 +66,33 @@ class PathDrawer {
 // The farthest any point of the circle about `c` of radius `r` lies from
 // the drawn points `run` taken as a polyline, the circle taken at whole
 // degrees: a circle drawn whole lies within the rounding and the arc
-// routine's chords.
-inline double CircleMissedBy(const std::vector<offsetmeasure::Pt>& run, offsetmeasure::Pt c, double r) {
+// routine's chords. Where the circle is an offset copy at `d` of an
+// element of `contour`, its points nearer than |d| to another element
+// (trimmed off where the copy turns into the next element's) are left out.
+inline double CircleMissedBy(const std::vector<offsetmeasure::Pt>& run, offsetmeasure::Pt c, double r,
+                             const std::vector<offsetmeasure::Programmed>& contour = {}, double d = 0) {
   double worst = 0;
   for (int a = 0; a < 360; ++a) {
     const double t = a * 3.141592653589793 / 180;
-    worst = std::fmax(worst, offsetmeasure::PolylineDistance({c.x + r * std::cos(t), c.y + r * std::sin(t)}, run));
+    const offsetmeasure::Pt p{c.x + r * std::cos(t), c.y + r * std::sin(t)};
+    bool trimmed = false;
+    for (const offsetmeasure::Programmed& e : contour)
+      trimmed = trimmed || offsetmeasure::ElementDistance(p, e) < std::fabs(d) - 0.01;
+    if (!trimmed) worst = std::fmax(worst, offsetmeasure::PolylineDistance(p, run));
   }
   return worst;
 }
 
-// How far inside an arc of radius `r` the arc routine's chords run, plus the
-// rounding of their ends to whole units: what a circle drawn whole may miss.
-inline double DrawnArcTolerance(double r) {
+// How far inside an arc of radius `r` and `sweep` degrees (a whole turn by
+// default) the arc routine's chords run, plus the rounding of their ends to
+// whole units: what an arc drawn whole may miss of itself.
+inline double DrawnArcTolerance(double r, double sweep = 360) {
   const double n = std::fmax(fieldray::engine::MinArcSteps,
                              std::floor(std::round(2 * r * 3.141592653589793) / fieldray::engine::ArcSegmentLength));
-  return r * (1 - std::cos(3.141592653589793 / n)) + 0.75;
+  // A part of a turn is drawn in equal steps of about a whole turn's.
+  const double count = std::fmax(1, std::floor(sweep * n / 360 - 0.01));
+  const double step = sweep >= 360 ? 360 / n : sweep / count;
+  return r * (1 - std::cos(step * 3.141592653589793 / 360)) + 0.75;
 }
 
 }  // namespace enginetest

@@ -113,12 +113,16 @@ TEST_F(DrawnRoads, HolesAndTheirCopiesAreDrawnWhole) {
   } cases[] = {
       // A hole of radius 50, tool radius 6 on its right: copies at 6 and 12
       // outside it, the outer one from (82.64, -159.52) back to itself.
-      {"HOLE50", "G0 G42 X86 Y148 T0203\nG3 X86 Y148 I14 J-48\n",
-       {{{100, -100}, 50}, {{100, -100}, 56}, {{100, -100}, 62}}, {12, 14, 15}},
+      {"HOLE50",
+       "G0 G42 X86 Y148 T0203\nG3 X86 Y148 I14 J-48\n",
+       {{{100, -100}, 50}, {{100, -100}, 56}, {{100, -100}, 62}},
+       {12, 14, 15}},
       // A hole of radius 17 entered by a lead-in 2 degrees off its tangent:
       // its copies at 5 and 10 outside it.
-      {"lead-in hole", "G0 G42 X-17 Y-10 R5\nG1 X-8 Y-15\nG3 X-8 Y-15 I8 J15\n",
-       {{{0, 0}, 17}, {{0, 0}, 22}, {{0, 0}, 27}}, {7, 7, 7}},
+      {"lead-in hole",
+       "G0 G42 X-17 Y-10 R5\nG1 X-8 Y-15\nG3 X-8 Y-15 I8 J15\n",
+       {{{0, 0}, 17}, {{0, 0}, 22}, {{0, 0}, 27}},
+       {7, 7, 7}},
       // DXF circles of radius 5 and 12 at fractional centres (y turned
       // over), once each drawn as the single point (41, -45) and (101, -52).
       {"DXF circles", nullptr, {{{40.7, -40}, 5}, {{100.6, -40}, 12}}, {7, 7}},
@@ -126,9 +130,9 @@ TEST_F(DrawnRoads, HolesAndTheirCopiesAreDrawnWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The line makes the drawing larger than one taken to be in inches.
-    const auto runs = c.program ? LoadProgram(c.program)
-                                : OpenDrawing(enginetest::DxfText().Circle(40.7, 40, 5).Circle(100.6, 40, 12).Line(
-                                      0, 0, 300, 200));
+    const auto runs =
+        c.program ? LoadProgram(c.program)
+                  : OpenDrawing(enginetest::DxfText().Circle(40.7, 40, 5).Circle(100.6, 40, 12).Line(0, 0, 300, 200));
     auto contours = Contours();
     if (!c.program) contours.pop_back();  // the line
     ASSERT_EQ(contours.size(), c.circles.size());
@@ -149,8 +153,9 @@ TEST_F(DrawnRoads, HolesAndTheirCopiesAreDrawnWhole) {
 // turn round once was drawn as a circle round the corner: now as the few
 // points the arc has.
 TEST_F(DrawnRoads, ACornerArcOfAFewDegreesIsDrawnSmall) {
-  const auto runs = LoadProgram("G0 G41 X87 Y41 R2\nG1 X117 Y32\nG3 X134 Y39 I5 J12\nG1 X134 Y80\nG1 X87 Y80\n"
-                                "G1 X87 Y41\n");
+  const auto runs = LoadProgram(
+      "G0 G41 X87 Y41 R2\nG1 X117 Y32\nG3 X134 Y39 I5 J12\nG1 X134 Y80\nG1 X87 Y80\n"
+      "G1 X87 Y41\n");
   ASSERT_EQ(runs.size(), 3u);
   const om::Pt corner{117, -32};
   for (std::size_t i = 1; i < runs.size(); ++i) {
@@ -172,7 +177,9 @@ TEST_F(DrawnRoads, ACornerArcOfAFewDegreesIsDrawnSmall) {
 // point of the arc near a drawn one (within the arc routine's chords).
 TEST_F(DrawnRoads, DxfCirclesAndArcsAreDrawnWithTheirSweep) {
   std::mt19937 rng{20261213};
-  auto tenths = [&](int low, int high) { return (low * 10 + static_cast<int>(rng() % ((high - low) * 10 + 1))) / 10.0; };
+  auto tenths = [&](int low, int high) {
+    return (low * 10 + static_cast<int>(rng() % ((high - low) * 10 + 1))) / 10.0;
+  };
   enginetest::DxfText drawing;
   constexpr int kEach = 48;
   for (int k = 0; k < kEach; ++k) {
@@ -202,10 +209,10 @@ TEST_F(DrawnRoads, DxfCirclesAndArcsAreDrawnWithTheirSweep) {
     while (sweep <= 0) sweep += 2 * 3.141592653589793;
     for (int k = 0; k <= 360; ++k) {
       const double a = a0 - sweep * k / 360;
-      missed = std::fmax(missed, om::PolylineDistance({centre.x + r * std::cos(a), centre.y + r * std::sin(a)},
-                                                      runs[i].points));
+      missed = std::fmax(
+          missed, om::PolylineDistance({centre.x + r * std::cos(a), centre.y + r * std::sin(a)}, runs[i].points));
     }
-    if (off <= 0.75 && missed <= DrawnArcTolerance(r)) continue;
+    if (off <= 0.75 && missed <= DrawnArcTolerance(r, whole ? 360 : sweep * 180 / 3.141592653589793)) continue;
     report << (whole ? "circle" : "arc") << " about (" << centre.x << ", " << centre.y << ") r " << r << " from ("
            << from.x << ", " << from.y << ") to (" << to.x << ", " << to.y << "): a point " << off
            << " off it, missed by " << missed << "; drawn " << om::Describe(runs[i].points) << "\n";

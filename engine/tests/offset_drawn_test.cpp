@@ -113,9 +113,11 @@ double DrawnTolerance(const RadiusOffset& ro, std::size_t copy) {
 
 // Holes written as one arc from a whole-millimetre point of their circle,
 // alone or in a 400 x 300 plate, entered by a lead-in 0 to 15 degrees off
-// their tangent or not, programmed on both sides: every copy whose circle
-// has a radius is drawn as the whole offset circle, its lead-in's copy ends
-// on that circle, and no drawn point lies beyond the band.
+// their tangent (and half of those left by a lead-out) or not, programmed
+// on both sides: every copy whose circle has a radius is drawn as the whole
+// offset circle (but where it turns into its lead-in's or lead-out's
+// copy), its arcs lie on their circles, and no drawn point lies beyond the
+// band.
 TEST(OffsetCopiesAsDrawn, EveryHoleCopyIsDrawnWhole) {
   Dice dice;
   enginetest::PathDrawer drawer;
@@ -128,8 +130,9 @@ TEST(OffsetCopiesAsDrawn, EveryHoleCopyIsDrawnWhole) {
     const double radius = dice.Between(1, 8);
     const om::Pt centre{200.0 + dice.Between(-10, 10), 150.0 + dice.Between(-10, 10)};
     const bool inPlate = k % 4 >= 2, leadIn = k % 2 == 1;
-    const Contour hole = leadIn ? HoleWithLeadIn(dice, centre) : Hole(dice, centre);
-    const Element& circle = hole.elements.back();
+    Contour hole = leadIn ? HoleWithLeadIn(dice, centre) : Hole(dice, centre);
+    if (leadIn && dice.Between(0, 1) == 1) hole = WithLeadOut(dice, hole);
+    const Element circle = hole.elements[leadIn ? 1 : 0];
     const double r = om::Dist(circle.end, centre);
     const auto programmed = ProgrammedOf(hole);
     for (std::int16_t side : {1, 2}) {
@@ -152,17 +155,21 @@ TEST(OffsetCopiesAsDrawn, EveryHoleCopyIsDrawnWhole) {
           if (om::Dist(drawn.elements[i].front(), centre) > r + 60) continue;
           const double rho = r + (circle.code == 2 ? d : -d);
           const double beyond = DrawnBeyondBand(drawn.Drawn(i), programmed, d);
-          if (beyond > fieldray::toolpath::kBandMm + kRounding) why << " copy at " << d << " drawn " << beyond << " beyond;";
+          if (beyond > fieldray::toolpath::kBandMm + kRounding)
+            why << " copy at " << d << " drawn " << beyond << " beyond;";
           // A lead-in whose hole collapses has a copy of its own.
           if (rho <= 0.5) continue;
           ++found;
           ++holeCopies;
-          const double missed = CircleMissedBy(drawn.Drawn(i), centre, rho);
-          worstMissed = std::fmax(worstMissed, missed - DrawnArcTolerance(rho));
-          if (missed > DrawnArcTolerance(rho))
+          // Left by a lead-out it may be drawn as two halves.
+          const double tolerance = DrawnArcTolerance(rho, hole.elements.back().code == 1 ? 180 : 360);
+          const double missed = CircleMissedBy(drawn.Drawn(i), centre, rho, programmed, d);
+          worstMissed = std::fmax(worstMissed, missed - tolerance);
+          if (missed > tolerance)
             why << " copy at " << d << " misses its circle of radius " << rho << " by " << missed << ";";
           const om::Stray stray = om::MeasureCopy(drawn.ro, i, programmed, d, -1);
-          if (stray.offCircle > 1e-3) why << " copy at " << d << " has an arc " << stray.offCircle << " off its circle;";
+          if (stray.offCircle > 1e-3)
+            why << " copy at " << d << " has an arc " << stray.offCircle << " off its circle;";
         }
         if (found != expected) why << " " << found << " hole copies, " << expected << " expected;";
       }
@@ -208,7 +215,8 @@ TEST(OffsetCopiesAsDrawn, SlantedLinesMeetingArcsDrawNoCornerCircles) {
         const double d = drawn.offsets[i];
         const double skip = StartReach(c, d);
         const double beyond = DrawnBeyondBand(drawn.Drawn(i), programmed, d, c.start, 1.5 * std::fabs(d));
-        if (beyond > fieldray::toolpath::kBandMm + kRounding) why << " copy at " << d << " drawn " << beyond << " beyond;";
+        if (beyond > fieldray::toolpath::kBandMm + kRounding)
+          why << " copy at " << d << " drawn " << beyond << " beyond;";
         const om::Stray stray = om::MeasureCopy(drawn.ro, i, programmed, d, 1.5 * std::fabs(d), 0.5);
         if (stray.beyond > fieldray::toolpath::kBandMm) why << " copy at " << d << " " << stray.beyond << " beyond;";
         if (stray.offCircle > 1e-3) why << " copy at " << d << " has an arc " << stray.offCircle << " off its circle;";

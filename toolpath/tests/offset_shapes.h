@@ -299,20 +299,32 @@ inline Contour Hole(Dice& dice, om::Pt centre) {
   return {"hole", start, {{dice.Between(2, 3), start, centre}}};
 }
 
-// The hole entered by a lead-in of 4 to 20 mm that meets it 0 to 15
-// degrees off its tangent, either way, its start rounded to whole
-// millimetres as the loader leaves it.
+// A point 4 to 20 mm from where the whole turn `circle` starts and ends,
+// along its tangent there (`sense` 1 on, -1 back) turned 0 to 15 degrees
+// either way, rounded to whole millimetres as the loader leaves it.
+inline om::Pt OffTangent(Dice& dice, const Element& circle, double sense) {
+  const om::Pt s = circle.end, centre = circle.centre;
+  const double r = om::Dist(s, centre), along = circle.code == 2 ? 1 : -1;
+  const double off = dice.Between(-15, 15) * kPi / 180, length = sense * dice.Between(4, 20);
+  const double tx = -along * (s.y - centre.y) / r, ty = along * (s.x - centre.x) / r;
+  const double ux = tx * std::cos(off) - ty * std::sin(off), uy = tx * std::sin(off) + ty * std::cos(off);
+  return Whole(s.x + length * ux, s.y + length * uy);
+}
+
+// The hole entered by a lead-in that meets it off its tangent.
 inline Contour HoleWithLeadIn(Dice& dice, om::Pt centre) {
   Contour c = Hole(dice, centre);
   const om::Pt s = c.start;
-  const double r = om::Dist(s, centre), along = c.elements[0].code == 2 ? 1 : -1;
-  // Back along the tangent at the start, turned off it.
-  const double off = dice.Between(-15, 15) * kPi / 180, length = dice.Between(4, 20);
-  const double tx = -along * (s.y - centre.y) / r, ty = along * (s.x - centre.x) / r;
-  const double bx = -(tx * std::cos(off) - ty * std::sin(off)), by = -(tx * std::sin(off) + ty * std::cos(off));
-  c.start = Whole(s.x + length * bx, s.y + length * by);
+  c.start = OffTangent(dice, c.elements[0], -1);
   c.elements.insert(c.elements.begin(), Element{1, s, {}});
   c.kind = "hole with a lead-in";
+  return c;
+}
+
+// The hole left by a lead-out that leaves it off its tangent.
+inline Contour WithLeadOut(Dice& dice, Contour c) {
+  c.elements.push_back({1, OffTangent(dice, c.elements.back(), 1), {}});
+  c.kind += " and a lead-out";
   return c;
 }
 
