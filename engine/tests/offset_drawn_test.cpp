@@ -27,16 +27,6 @@ using fieldray::toolpath::RadiusOffset;
 // How far the walk's rounding to whole units moves a drawn point.
 constexpr double kRounding = 0.75;
 
-void AddContour(PathBuilder& b, const Contour& c) {
-  b.Start(c.start.x, c.start.y);
-  for (const Element& e : c.elements) {
-    if (e.code == 1)
-      b.Line(e.end.x, e.end.y);
-    else
-      b.Arc(e.code, e.end.x, e.end.y, e.centre.x, e.centre.y);
-  }
-}
-
 std::vector<om::Programmed> ProgrammedOf(const Contour& c) {
   std::vector<om::Programmed> out;
   om::Pt at = c.start;
@@ -220,16 +210,7 @@ TEST(OffsetCopiesAsDrawn, SlantedLinesMeetingArcsDrawNoCornerCircles) {
         const om::Stray stray = om::MeasureCopy(drawn.ro, i, programmed, d, 1.5 * std::fabs(d), 0.5);
         if (stray.beyond > fieldray::toolpath::kBandMm) why << " copy at " << d << " " << stray.beyond << " beyond;";
         if (stray.offCircle > 1e-3) why << " copy at " << d << " has an arc " << stray.offCircle << " off its circle;";
-        std::vector<om::Pt> points{c.start};
-        for (const om::Programmed& e : programmed) {
-          fieldray::PathElement el;
-          el.MoveCode = e.code;
-          el.EndX = e.to.x;
-          el.EndY = e.to.y;
-          el.CentreX = e.centre.x;
-          el.CentreY = e.centre.y;
-          om::AppendPoints(points, points.back(), el);
-        }
+        const auto points = om::ContourPoints(b.path);
         const auto reference = om::ClipperOffset(points, d);
         if (!Wide(c, d) || reference.size() != 1) continue;
         ++wide;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "job/path_element.h"
+#include "toolpath/tests/offset_fixture.h"
 #include "toolpath/tests/offset_measure.h"
 
 namespace offsetshapes {
@@ -136,6 +137,17 @@ inline Contour CuspedRectangle(Dice& dice) {
   c.elements.push_back({1, {0, h}, {}});
   c.elements.push_back({1, {0, 0}, {}});
   return c;
+}
+
+// Adds the contour to a path being built, from its start.
+inline void AddContour(PathBuilder& b, const Contour& c) {
+  b.Start(c.start.x, c.start.y);
+  for (const Element& e : c.elements) {
+    if (e.code == 1)
+      b.Line(e.end.x, e.end.y);
+    else
+      b.Arc(e.code, e.end.x, e.end.y, e.centre.x, e.centre.y);
+  }
 }
 
 // The contour as the program that draws it, programmed on `side` (1 left,
