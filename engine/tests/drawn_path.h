@@ -1,15 +1,16 @@
 #pragma once
 // A path as the laser draws it: the lit points the frame builder's walk
-// produces for each contour, back in drawing units. Offset copies are
-// measured here as drawn, not only as the elements the offset pass wrote:
-// the walk rounds every point to whole units and draws each arc with the
-// sweep it finds between the arc's ends.
+// produces for each contour, back in drawing units, and a path's offset
+// copies so drawn. Copies are measured here as drawn, not only as the
+// elements the offset pass wrote: the walk rounds every point to whole
+// units and draws each arc with the sweep it finds between the arc's ends.
 #include <cstdint>
 #include <vector>
 
 #include "engine/path_points.h"
 #include "engine/tests/engine_fakes.h"
 #include "job/path_element.h"
+#include "toolpath/offset_pass.h"
 #include "toolpath/tests/offset_measure.h"
 
 namespace enginetest {
@@ -62,6 +63,43 @@ class PathDrawer {
  private:
   EngineRig rig_;
 };
+
+// The signed offset of the copy of side `copySide` from a contour programmed
+// on `side` with tool radius `radius`.
+inline double CopyOffset(int copySide, int side, double radius) {
+  auto offset = [&](int s) { return s == 1 ? -radius : s == 2 ? radius : 0.0; };
+  return offset(copySide) - offset(side);
+}
+
+// A path with the offset pass's copies appended, as drawn: the copies as
+// the pass wrote them and as points along their elements, and for each its
+// offset and the points drawn for it.
+struct DrawnCopies {
+  fieldray::toolpath::RadiusOffset ro;
+  std::vector<DrawnRun> runs;  // the programmed contours', then the copies'
+  std::vector<std::vector<offsetmeasure::Pt>> elements;
+  std::vector<double> offsets;
+  std::size_t programmed = 0;
+
+  const std::vector<offsetmeasure::Pt>& Drawn(std::size_t copy) const { return runs[programmed + copy].points; }
+};
+
+// Offsets `path` (its contours programmed on `side` with tool radius
+// `radius`), appends the copies and draws the whole.
+inline DrawnCopies DrawWithCopies(PathDrawer& drawer, const fieldray::PathArray& path, int side, double radius) {
+  DrawnCopies out;
+  fieldray::toolpath::RadiusOffsetPass(out.ro, path);
+  fieldray::PathArray all = path;
+  fieldray::toolpath::AppendOffsetOutput(all, out.ro);
+  out.runs = drawer.Draw(all);
+  out.elements = offsetmeasure::CopyPoints(out.ro);
+  for (const fieldray::PathElement& e : path) out.programmed += e.MoveCode == 88 ? 1 : 0;
+  for (int i = 0; i <= out.ro.OutputCount; ++i) {
+    const fieldray::PathElement& e = out.ro.OffsetOutput[static_cast<std::size_t>(i)];
+    if (e.MoveCode == 88) out.offsets.push_back(CopyOffset(e.CompSide, side, radius));
+  }
+  return out;
+}
 
 // The farthest any point of the circle about `c` of radius `r` lies from
 // the drawn points `run` taken as a polyline, the circle taken at whole

@@ -43,40 +43,6 @@ double Nearest(om::Pt p, const std::vector<om::Programmed>& contour) {
   return best;
 }
 
-// The signed offset of the copy of side `copySide` from a contour programmed
-// on `side` with tool radius `radius`.
-double CopyOffset(int copySide, int side, double radius) {
-  auto offset = [&](int s) { return s == 1 ? -radius : s == 2 ? radius : 0.0; };
-  return offset(copySide) - offset(side);
-}
-
-// A path, its offset copies appended, as drawn: the copies' elements and,
-// for each, the points drawn for it and its offset.
-struct DrawnCopies {
-  RadiusOffset ro;
-  std::vector<enginetest::DrawnRun> runs;  // the programmed contours', then the copies'
-  std::vector<std::vector<om::Pt>> elements;
-  std::vector<double> offsets;
-  std::size_t programmed = 0;
-
-  const std::vector<om::Pt>& Drawn(std::size_t copy) const { return runs[programmed + copy].points; }
-};
-
-DrawnCopies DrawWithCopies(enginetest::PathDrawer& drawer, const PathBuilder& b, std::size_t contours) {
-  DrawnCopies out;
-  fieldray::toolpath::RadiusOffsetPass(out.ro, b.path);
-  fieldray::PathArray path = b.path;
-  fieldray::toolpath::AppendOffsetOutput(path, out.ro);
-  out.runs = drawer.Draw(path);
-  out.elements = om::CopyPoints(out.ro);
-  out.programmed = contours;
-  for (int i = 0; i <= out.ro.OutputCount; ++i) {
-    const fieldray::PathElement& e = out.ro.OffsetOutput[static_cast<std::size_t>(i)];
-    if (e.MoveCode == 88) out.offsets.push_back(CopyOffset(e.CompSide, b.side, b.radius));
-  }
-  return out;
-}
-
 // The farthest a drawn point lies beyond the band of offset `d` about the
 // contour, points within `skip` of `start` left out.
 double DrawnBeyondBand(const std::vector<om::Pt>& drawn, const std::vector<om::Programmed>& contour, double d,
@@ -131,14 +97,14 @@ TEST(OffsetCopiesAsDrawn, EveryHoleCopyIsDrawnWhole) {
       b.radius = radius;
       if (inPlate) AddContour(b, dice.Between(0, 1) == 0 ? plate : Reversed(plate));
       AddContour(b, hole);
-      const DrawnCopies drawn = DrawWithCopies(drawer, b, inPlate ? 2 : 1);
+      const auto drawn = enginetest::DrawWithCopies(drawer, b.path, b.side, b.radius);
       std::ostringstream why;
       if (drawn.runs.size() != drawn.programmed + drawn.offsets.size()) {
         why << " " << drawn.runs.size() << " runs drawn;";
       } else {
         int expected = 0, found = 0;
         for (int s = 0; s <= 2; ++s)
-          if (s != side && r + (circle.code == 2 ? 1 : -1) * CopyOffset(s, side, radius) > 0.5) ++expected;
+          if (s != side && r + (circle.code == 2 ? 1 : -1) * enginetest::CopyOffset(s, side, radius) > 0.5) ++expected;
         for (std::size_t i = 0; i < drawn.offsets.size(); ++i) {
           const double d = drawn.offsets[i];
           // The plate's copies lie far from the hole.
@@ -198,7 +164,7 @@ TEST(OffsetCopiesAsDrawn, SlantedLinesMeetingArcsDrawNoCornerCircles) {
       b.side = side;
       b.radius = radius;
       AddContour(b, c);
-      const DrawnCopies drawn = DrawWithCopies(drawer, b, 1);
+      const auto drawn = enginetest::DrawWithCopies(drawer, b.path, b.side, b.radius);
       std::ostringstream why;
       if (drawn.runs.size() != 1 + drawn.offsets.size()) why << " " << drawn.runs.size() << " runs drawn;";
       for (std::size_t i = 0; why.str().empty() && i < drawn.offsets.size(); ++i) {
