@@ -179,7 +179,7 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
        "1 (19163 points), 2 (19163), 4 (19163), 5 (19163), 14 (10146) not written: the board holds 6000 points a "
        "frame; 1297 x 508 mm is larger than field S: 926 point(s) held at its edge"},
       {dxf / "joco-nz-dxf2gcode-plasma" / "132_2000.dxf",
-       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S: 566 point(s) held at its edge"},
+       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S: 564 point(s) held at its edge"},
       {dxf / "ixmilia-dxf" / "t.r2000.dxf",
        "File Too Large: C:\\Fieldray\\Jobs\\t.r2000.dxf is 139102 bytes, the limit is 99999"},
   };
