@@ -483,6 +483,9 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
     } else {
       // Read as every reader reads a name: a job file its host opened is taken
       // as it was opened, not looked up again.
+      // One buffer sized from the opened file holds it: a read costs about
+      // the file's size besides what it builds. The control's hosts set no
+      // bound on it.
       winplat::File in = winplat::File::OpenForReading(FileName);
       if (!in.IsOpen()) throw AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + FileName);
       std::string bytes;
