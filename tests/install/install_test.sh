@@ -80,6 +80,9 @@ flags=$(pkg-config --cflags --libs vexlib)
   fail "compiling the installed example ($flags)"
 env -i HOME="$work/home" "$work/first_frame" > "$work/first_frame.log" 2>&1 ||
   { cat "$work/first_frame.log" >&2; fail "the example ended with status $?"; }
+# It reads its frame back into an array of the size the header gives.
+grep -qx "first_frame: a square on frame 15, read back" "$work/first_frame.log" ||
+  { cat "$work/first_frame.log" >&2; fail "the example read no frame back"; }
 env -i HOME="$work/home" "$prefix/bin/fieldray-projection" "$work/square.png" 256 > "$work/square.log" 2>&1 ||
   { cat "$work/square.log" >&2; fail "no picture of the example's projection"; }
 python3 "$here/lit_outline.py" "$work/square.png" > "$work/square.txt" || fail "the square's picture cannot be read"
