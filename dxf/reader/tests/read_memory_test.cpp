@@ -2,7 +2,6 @@
 // its own with its blocks on disk, peaks at about its own size more than a
 // small drawing's read does, not at a multiple of it.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,10 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "../block_spool.h"
 #include "drawing_text.h"
+#include "own_test_process.h"
 #include "reader_fixture.h"
 
 using namespace readertest;
@@ -44,17 +43,8 @@ void WriteDrawing(const fs::path& path, int blocks, int lines) {
 // run as a grandchild, so that the peak its parent reports
 // (RUSAGE_CHILDREN) is that read's alone. -1 when the read failed.
 long PeakOfRead(const fs::path& drawing) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("READ_MEMORY_", 0) != 0) env.emplace_back(*e);
-  env.push_back("READ_MEMORY_DRAWING=" + drawing.string());
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string also = "--gtest_also_run_disabled_tests";
-  std::string filter = "--gtest_filter=ReadMemory.DISABLED_ReadInAProcessOfItsOwn";
-  char* argv[] = {self.data(), also.data(), filter.data(), nullptr};
+  OwnTestProcess test("ReadMemory.DISABLED_ReadInAProcessOfItsOwn", {"READ_MEMORY_"},
+                      {"READ_MEMORY_DRAWING=" + drawing.string()});
   int answer[2];
   if (pipe(answer) != 0) return -1;
   const pid_t middle = fork();
@@ -63,12 +53,7 @@ long PeakOfRead(const fs::path& drawing) {
     close(answer[0]);
     long peak = -1;
     const pid_t reader = fork();
-    if (reader == 0) {
-      const int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, 1);
-      execve(argv[0], argv, envp.data());
-      _exit(91);
-    }
+    if (reader == 0) test.Exec();
     int status = 0;
     rusage usage{};
     if (reader > 0 && waitpid(reader, &status, 0) == reader && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
