@@ -1,6 +1,7 @@
 // What a process killed at the wrong moment leaves on the machine root stops
-// no later start: a write probe named after a process (the very number the
-// next start gets among them).
+// or alarms no later start: a write probe named after a process (the very
+// number the next start gets among them), and a board left in the middle of
+// a command by a process killed holding the device library's lock.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../platform/win/tests/helper/helper_process.h"
 #include "program_runner.h"
 #include "test_support.h"
 
@@ -63,6 +65,36 @@ TEST(KilledStarts, WriteProbesOfEarlierStartsStopNoStart) {
       if (::kill(std::stoi(dead), 0) == 0) left.insert("write-probe-" + dead);
       EXPECT_EQ(WriteProbes(root), left);
     }
+  }
+}
+
+// A process killed in the middle of a board command, holding the device
+// library's lock: the next start runs without a diagnostics box and its pick
+// projects.
+TEST(KilledStarts, ACommandCutShortByAKilledProcessAlarmsNoLaterStart) {
+  const fs::path root = testsupport::NewMachineRoot("killed-sender");
+  const std::string start =
+      "click Main.OnOff\n"
+      "pick Main.File1 \"PLATE.DXF\"\n"
+      "wait 3000\n"
+      "expect Main.Msg \"C:\\Fieldray\\Jobs\\PLATE.DXF\"\n"
+      "projection \"C:\\after.png\"\n"
+      "quit\n";
+  const testsupport::ProgramRun first = testsupport::RunFieldrayScript(root, start);
+  ASSERT_EQ(first.status, 0) << first.log;
+  ASSERT_EQ(first.log.find("[message box]"), std::string::npos) << first.log;
+  for (const char* phase : {"receiving", "replying"}) {
+    SCOPED_TRACE(phase);
+    {
+      testhelper::Helper killed({"board-cut", "VXDLLMutex", phase}, root.string());
+      ASSERT_EQ(killed.ReadLine(), "cut");
+      killed.KillHard();
+    }
+    fs::remove(root / "C" / "after.png");
+    const testsupport::ProgramRun run = testsupport::RunFieldrayScript(root, start);
+    EXPECT_EQ(run.status, 0) << run.log;
+    EXPECT_EQ(run.log.find("[message box]"), std::string::npos) << run.log;
+    EXPECT_GT(testsupport::LitProjectionPixels(root / "C" / "after.png"), 200);
   }
 }
 
