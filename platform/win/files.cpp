@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -520,14 +521,16 @@ std::int64_t File::Read(void* buffer, std::size_t count) {
   return static_cast<std::int64_t>(done);
 }
 
-bool File::ReadToEnd(std::string& out) {
+bool File::ReadToEnd(std::string& out, std::size_t most) {
   char block[65536];
-  for (;;) {
-    const std::int64_t n = Read(block, sizeof block);
+  for (std::size_t taken = 0; taken < most;) {
+    const std::int64_t n = Read(block, std::min(sizeof block, most - taken));
     if (n < 0) return false;
     if (n == 0) return true;
     out.append(block, static_cast<std::size_t>(n));
+    taken += static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 std::int64_t File::Write(const void* buffer, std::size_t count) {

@@ -77,9 +77,9 @@ TEST(JobFiles, AJobFileIsJudgedByTheFileItOpens) {
       {"C:\\TEMP\\OUT.NC", {"", winplat::IdentityOf("C:\\TEMP\\OUT.NC")}, "elsewhere", 0},  // chosen
       {hostName.c_str(), {}, nullptr, winplat::ERROR_NOT_SAME_DEVICE},  // a host file not chosen
       // Neither a pipe outside nor one inside is opened (the open would wait for a writer).
-      {"C:\\TEMP\\TOPIPE.NC", {}, nullptr, winplat::ERROR_ACCESS_DENIED},
-      {"C:\\TEMP\\PIPE.NC", {}, nullptr, winplat::ERROR_ACCESS_DENIED},
-      {"C:\\TEMP", {}, nullptr, winplat::ERROR_ACCESS_DENIED},
+      {"C:\\TEMP\\TOPIPE.NC", {}, nullptr, winplat::ERROR_BAD_FILE_TYPE},
+      {"C:\\TEMP\\PIPE.NC", {}, nullptr, winplat::ERROR_BAD_FILE_TYPE},
+      {"C:\\TEMP", {}, nullptr, winplat::ERROR_BAD_FILE_TYPE},
       {"C:\\TEMP\\MISSING.NC", {}, nullptr, winplat::ERROR_FILE_NOT_FOUND},
       {"C:\\NOWHERE\\MISSING.NC", {}, nullptr, winplat::ERROR_PATH_NOT_FOUND},
       {"C:\\TEMP\\a|b", {}, nullptr, winplat::ERROR_INVALID_NAME},
