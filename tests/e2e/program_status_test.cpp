@@ -172,6 +172,12 @@ TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
       {{"fieldray-projection", png, "5000"}, 2, "fieldray-projection: SIZE must be a number from 8 to 4096\n", false},
       {{"fieldray-projection", png, "512", "x"}, 2, "fieldray-projection: BOARD must be a board number from 0\n",
        false},
+      // Numbers past the range are refused whole, never taken modulo 2^32.
+      {{"fieldray-projection", png, "4294967304"}, 2, "fieldray-projection: SIZE must be a number from 8 to 4096\n",
+       false},
+      {{"fieldray-projection", png, "64", "4294967296"}, 2,
+       "fieldray-projection: BOARD must be a board number from 0\n", false},
+      {{"fieldray-projection", png, "64", ""}, 2, "fieldray-projection: BOARD must be a board number from 0\n", false},
       {{"fieldray-projection", png, "512", "7"}, 1, "fieldray-projection: no board 7 on this machine: its board is 0\n",
        false},
       {{"fieldray-projection", "--window", "300", "1"}, 1,
