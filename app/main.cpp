@@ -45,9 +45,11 @@ constexpr const char* kUsage =
     "to be worked with the mouse and keys; the program then ends when its main window\n"
     "closes or on 'quit', and message boxes are answered on the screen; a display\n"
     "lost mid-run ends it as a close does, with status 2.\n"
+    "A line that fails is said on the log and the lines after it still run.\n"
     "Exit status: 0 every line ran; 1 a line failed or the start ended early; 2 usage\n"
-    "(an unknown option, a surplus word), an unreadable command file or a machine-root\n"
-    "fault; 3 already running on this machine root.\n";
+    "(an unknown option, a surplus word), an unreadable command file, a file that is no\n"
+    "file of operator commands (a drawing, a G-code program, or none of its first five\n"
+    "lines a command) or a machine-root fault; 3 already running on this machine root.\n";
 
 // The command lines of a command file (blank and comment lines not counted).
 int CommandLines(const std::string& script) {
@@ -149,6 +151,15 @@ int main(int argc, char** argv) {
   if (script != "-" && !std::ifstream(script)) {
     std::fprintf(stderr, "fieldray: cannot read the operator commands in %s\n", script.c_str());
     return 2;
+  }
+  // A drawing or a part program given in its place would run as a failed
+  // line each. A pipe is left unread: its lines are the run's.
+  if (struct stat st {}; script != "-" && ::stat(script.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::ifstream in(script, std::ios::binary);
+    if (const std::string why = winplat::controls::NotOperatorCommands(in); !why.empty()) {
+      std::fprintf(stderr, "fieldray: %s is not a file of operator commands: %s\n", script.c_str(), why.c_str());
+      return 2;
+    }
   }
   // Operator lines from the terminal are read only while the program is in
   // its foreground; a read that loses the race with a move to the background

@@ -3,10 +3,12 @@
 
 #include "console/flag_scope.h"
 
+#include "engine/drawing_import.h"
 #include "engine/field_calibration.h"
 #include "engine/projection_output.h"
 #include "engine/settings_file.h"
 #include "winplat/files.h"
+#include "winplat/folders.h"
 #include "winplat/messages.h"
 #include "winplat/paths.h"
 #include "winplat/screen.h"
@@ -46,13 +48,18 @@ std::string FileSelection::FixFilePath() const {
 }
 
 bool FileSelection::OpenJob(const std::string& path) {
+  std::string full = path;
   if (winplat::Exist(path) == 0) {
     // The job on the board stays as it is.
-    e_.Console.SetMsg("File not found: " + path);
+    if (winplat::FolderExists(path))
+      e_.Console.SetMsg(path + " is a folder");
+    else if (winplat::IdentityOf(path) != winplat::FileIdentity{})
+      e_.Console.SetMsg(engine::NotRegularText(engine::FileNameOf(full)));
+    else
+      e_.Console.SetMsg("File not found: " + path);
     return false;
   }
   // The list highlights the job on the table, before its open lets events run.
-  std::string full = path;
   ShowJobInList(engine::FileNameOf(full));
   UseCheckedRunField(e_);
   engine::DropJobFrames(e_);
@@ -84,6 +91,11 @@ void FileSelection::Browse_Click() {
   std::string chosen = dialog.FileName();
   try {
     winplat::DoEvents();
+    // A folder is no job: the list, the job folder stored and the job on the board stay.
+    if (winplat::FolderExists(chosen)) {
+      e_.Console.SetMsg(chosen + " is a folder");
+      return;
+    }
     // The operator's choice: the file it names now may be opened wherever it lies.
     e_.State.JobPlaces.Chosen = winplat::IdentityOf(chosen);
     // A name that cannot be mapped says why.

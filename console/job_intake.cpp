@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/flag_scope.h"
+#include "engine/drawing_import.h"
 #include "engine/point_list.h"
 #include "toolpath/expressions.h"
 #include "winplat/clipboard.h"
@@ -185,6 +186,11 @@ bool JobIntake::TakeJob(JobRecord& job) {
   const winplat::File jobFile = named ? winplat::OpenJobFile(folder + job.Name, places) : winplat::File();
   if (!named || jobFile.Error() == winplat::ERROR_NOT_SAME_DEVICE) {
     Announce(*text, "Job refused: " + job.Name + " is not a file of " + folder);
+    return false;
+  }
+  // A pipe or a device is never a job, however long it is waited for.
+  if (jobFile.Error() == winplat::ERROR_BAD_FILE_TYPE) {
+    Announce(*text, engine::NotRegularText(job.Name));
     return false;
   }
   if (!jobFile.IsOpen()) {

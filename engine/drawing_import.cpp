@@ -295,6 +295,14 @@ std::string TooLargeText(const std::string& path, std::int32_t size) {
          winplat::CStr(MaxDrawingFileSize - 1);
 }
 
+std::string NotRegularText(const std::string& name) { return "Job refused: " + name + " is not a regular file"; }
+
+void RefuseTooLargeRead(Engine& engine, const std::string& path) {
+  SetPickHead(engine, "File Too Large: " + path + " reads more than the limit of " +
+                          winplat::CStr(MaxDrawingFileSize - 1) + " bytes");
+  MessageCaption(engine, "File Too Large");
+}
+
 std::string ReaderSentence(const std::string& description) {
   std::string sentence;
   std::size_t at = 0;
@@ -348,6 +356,11 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   if (job.Error() == winplat::ERROR_NOT_SAME_DEVICE) {
     ControlCall([&] { dxf1.Clear(); });
     engine.Console.SetMsg("Job refused: " + FileNameOf(path) + " is not a file of " + FolderOf(path));
+    return;
+  }
+  if (job.Error() == winplat::ERROR_BAD_FILE_TYPE) {
+    ControlCall([&] { dxf1.Clear(); });
+    engine.Console.SetMsg(NotRegularText(FileNameOf(path)));
     return;
   }
   // What was judged is what is read: the loaders and the view control, given

@@ -15,6 +15,13 @@ constexpr std::int32_t MaxDrawingFileSize = 100000;
 // Msg's line for a file refused as too large: the fixed text, the file, its
 // size and the largest size taken.
 std::string TooLargeText(const std::string& path, std::int32_t size);
+// A file whose bytes ran past the limit while it was read, whatever its size
+// said (a file of /proc, one still growing): Msg's fixed text in place of the
+// path, and the caption as for any file too large.
+void RefuseTooLargeRead(Engine& engine, const std::string& path);
+// Msg's line for a job named `name` that is no regular file (a pipe, a
+// device): refused, never opened or waited on.
+std::string NotRegularText(const std::string& name);
 // The note on a drawing the unit rule reads as inches.
 inline constexpr const char* InchNote = "read as inches (under 150 x 100): x 25.4";
 // The longest reader sentence shown after a failed read.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/drawing_import.h"
 #include "engine/field_calibration.h"
 #include "engine/geo_correction.h"
 #include "engine/pick_message.h"
@@ -86,7 +87,10 @@ void LoadGcodeDrawing(Engine& engine, toolpath::GcodeInterpreter& in, std::strin
 
   toolpath::GcodeScanReport report;
   try {
-    report = toolpath::ScanGcodeProgram(in, path);
+    report = toolpath::ScanGcodeProgram(in, path, MaxDrawingFileSize - 1);
+  } catch (const winplat::ScannerFileTooLarge&) {
+    RefuseTooLargeRead(engine, path);
+    return;
   } catch (const winplat::ScannerError& ex) {
     SetPickPart(engine, PickPart::Reason, std::string("Part program not read: ") + ex.what());
     return;

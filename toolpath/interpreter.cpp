@@ -567,11 +567,11 @@ GcodeScanReport CollectScanReport(GcodeInterpreter& in) {
   return report;
 }
 
-GcodeScanReport ScanGcodeProgram(GcodeInterpreter& in, const std::string& windowsPath) {
+GcodeScanReport ScanGcodeProgram(GcodeInterpreter& in, const std::string& windowsPath, std::size_t most) {
   ResetGcodeScan(in);
   ConnectGcodeAwk(in);
   winplat::TextScanner& awk = in.Ctx.GcodeAwk;
-  awk.SetFileName(windowsPath);
+  awk.SetFileName(windowsPath, most);
   awk.SetLineNumber(0);
   awk.SetStopScan(0);
   FlushGcodeScan(in);

@@ -102,8 +102,10 @@ struct GcodeScanReport {
 
 // Runs a whole program: reset, the scan of the file at `windowsPath` through
 // GcodeAwk (connected here), and the flush. A file that cannot be read throws
-// winplat::ScannerError; the path keeps what was scanned before.
-GcodeScanReport ScanGcodeProgram(GcodeInterpreter& in, const std::string& windowsPath);
+// winplat::ScannerError, one of more than `most` bytes ScannerFileTooLarge
+// (nothing scanned); the path keeps what was scanned before.
+GcodeScanReport ScanGcodeProgram(GcodeInterpreter& in, const std::string& windowsPath,
+                                 std::size_t most = SIZE_MAX);
 
 // The report of the scan just ended: the diagnostics and, once each, the arc
 // messages.

@@ -1,6 +1,7 @@
 // Jobs handed over on the clipboard, and the job list following its folder.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -193,11 +194,14 @@ TEST_F(JobIntakeTest, WhatTheIntakeWaitsForOrRefusesIsSaidOncePerRecord) {
   forms.Main.File1.Refresh();
   EXPECT_EQ(forms.Main.File1.ListCount(), 5);
   EXPECT_EQ(winplat::FCount("C:\\Jobs\\*.*"), 5);
+  // A pipe (or a device) is never a job: waited on, it would wait for ever.
+  ASSERT_EQ(::mkfifo((Jobs() / "PIPE.NC").c_str(), 0600), 0);
   const struct {
     const char* record;
     const char* said;
   } cases[] = {
       {"LATER.NC;;T", "Waiting for job file LATER.NC in C:\\Jobs\\"},
+      {"PIPE.NC;;T", "Job refused: PIPE.NC is not a regular file"},
       {"..\\Outside.NC;;T", "Job refused: ..\\Outside.NC is not a file of C:\\Jobs\\"},
       {"C:\\Outside.NC;;T", "Job refused: C:\\Outside.NC is not a file of C:\\Jobs\\"},
       {"LINK.NC;;T", "Job refused: LINK.NC is not a file of C:\\Jobs\\"},

@@ -46,7 +46,7 @@ std::string TextScanner::Field(std::int32_t i) const {
   return text_.substr(offset, length);
 }
 
-void TextScanner::SetFileName(std::string_view windowsPath) {
+void TextScanner::SetFileName(std::string_view windowsPath, std::size_t most) {
   if (scanning_) throw ScannerError("a file scan is already running");
   fileName_ = std::string(windowsPath);
   // Opened as every reader opens a name: a job file the program opened is
@@ -55,7 +55,12 @@ void TextScanner::SetFileName(std::string_view windowsPath) {
   if (!file.IsOpen())
     throw ScannerError("cannot scan " + fileName_ + ": " + ErrorText(FileErrorNumber(file.Error())));
   std::string bytes;
-  if (!file.ReadToEnd(bytes)) throw ScannerError("cannot read " + fileName_);
+  const std::int64_t bound = most == SIZE_MAX ? kNoReadLimit : static_cast<std::int64_t>(most);
+  if (!file.ReadToEnd(bytes, bound)) {
+    if (file.Error() == ERROR_FILE_TOO_LARGE)
+      throw ScannerFileTooLarge(fileName_ + " is more than " + std::to_string(most) + " bytes");
+    throw ScannerError("cannot read " + fileName_);
+  }
   ScanBytes(bytes);
 }
 

@@ -63,6 +63,11 @@ struct SharedBoard {
   // good while the count stands where it was read.
   std::uint64_t stateFileWrites[kStateFiles];
   std::uint64_t frameFileWrites;  // the same for every frame file together
+  // The process sending the ISA command under way (its number and start time,
+  // as /proc tells them), 0 between commands: a port found mid-command by a
+  // sender that is gone is put back to idle.
+  std::uint32_t senderPid;
+  std::uint64_t senderStart;
 };
 
 // Serialises every change of board state, between threads and between processes.

@@ -16,6 +16,8 @@ class IsaPortDevice : public PortDevice {
  private:
   std::uint8_t Status();
   void Start();
+  // Puts a port left mid-command by a process that has ended back to idle.
+  void ForgetDeadSender();
   std::shared_ptr<Board> board_;
 };
 

@@ -1,6 +1,7 @@
 // The operator's line language: one command a line, read from a file or the terminal.
 #include <cctype>
 #include <charconv>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,43 @@ bool Tokenize(const std::string& line, std::vector<Token>* out, std::string* err
   return true;
 }
 
+// A line as a part program writes it: a "%" or "(comment)" line, or a word of
+// a letter and a number ("G01", "N10", "X-5.", "O1234"). No command starts so.
+bool ReadsAsGcode(const std::string& line) {
+  if (line[0] == '%' || line[0] == '(') return true;
+  if (line.size() < 2 || !std::isalpha(static_cast<unsigned char>(line[0]))) return false;
+  const char next = line[1];
+  return std::isdigit(static_cast<unsigned char>(next)) || next == '-' || next == '+' || next == '.' ||
+         next == '#' || next == '[';
+}
+
 }  // namespace
+
+std::string NotOperatorCommands(std::istream& in) {
+  std::string head(65536, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  std::vector<std::string> lines;
+  for (std::string_view raw : winplat::SplitLines(head)) {
+    std::string line = winplat::TrimSpace(raw);
+    if (!line.empty() && line[0] != '#') lines.push_back(std::move(line));
+    if (lines.size() == static_cast<std::size_t>(kCommandLinesJudged)) break;
+  }
+  if (lines.empty()) return "";
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i] == "0" && winplat::AsciiLower(lines[i + 1]) == "section") return "it reads as a drawing (0 / SECTION)";
+  for (const std::string& line : lines) {
+    std::vector<Token> t;
+    std::string error;
+    if (!Tokenize(line, &t, &error) || t.empty() || t[0].quoted) continue;
+    const std::string word = winplat::AsciiLower(t[0].text);
+    for (const detail::OperatorCommand& c : detail::OperatorCommands())
+      if (word == c.name) return "";
+  }
+  if (ReadsAsGcode(lines[0])) return "it reads as a G-code program (" + lines[0].substr(0, 40) + ")";
+  return lines.size() == 1 ? "its one line is no command"
+                           : "none of its first " + std::to_string(lines.size()) + " lines is a command";
+}
 
 OperatorScript::OperatorScript(std::istream& in, std::ostream& log, MessageBoxScript* boxes)
     : source_([&in](std::string& line) { return std::getline(in, line) ? 1 : -1; }), log_(log), boxes_(boxes) {

@@ -134,8 +134,12 @@ File OpenJobFile(std::string_view path, const JobPlaces& places) {
     return f;
   }
   struct stat st{};
-  if (::fstat(found.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(found.fd, &st) != 0) {
     f.error_ = ERROR_ACCESS_DENIED;
+    return f;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    f.error_ = ERROR_BAD_FILE_TYPE;
     return f;
   }
   if (!LiesInPlaces(found.fd, st, places)) {

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <random>
 #include <vector>
 
 #include "machine.h"
@@ -174,16 +175,38 @@ std::string FillFromTemplate(const fs::path& root) {
   return "";
 }
 
-// Whether a file can be made and written in `folder`: "" when it can, else why not.
+// Whether a file can be made and written in `folder`: "" when it can, else why
+// not. The probe has no name (O_TMPFILE), so a start killed at any moment
+// leaves nothing a later start could trip on. Where the file system makes no
+// such file, a name of random letters is made exclusively (one taken is
+// tried again) and removed at once: the write goes to the file without a name.
 std::string WriteProbe(const fs::path& folder) {
-  fs::path probe = folder / ("write-probe-" + std::to_string(::getpid()));
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  // EISDIR: a kernel that knows no O_TMPFILE; EOPNOTSUPP: a file system without it.
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char name[32];
+      std::snprintf(name, sizeof name, "write-probe-%08x%08x", random(), random());
+      const fs::path probe = folder / name;
+      fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) ::unlink(probe.c_str());
+      if (fd >= 0 || errno != EEXIST) break;
+    }
+  }
   if (fd < 0) return std::strerror(errno);
   const ssize_t n = ::write(fd, "x", 1);
   const int err = n == 1 ? 0 : (n < 0 ? errno : ENOSPC);
   ::close(fd);
-  ::unlink(probe.c_str());
   return err ? std::strerror(err) : "";
+}
+
+// Probes earlier builds named after their process: those of ended processes,
+// and one bearing this process's own number (never made by it, so left by a
+// killed start before it), go.
+void RemoveStaleWriteProbes(const fs::path& root) {
+  detail::RemoveDeadWriterFiles(root, "write-probe-");
+  ::unlink((root / ("write-probe-" + std::to_string(::getpid()))).c_str());
 }
 
 // The host entry of `dir` for the Windows name `name` (code page text): its
@@ -359,6 +382,7 @@ bool OpenMachineRoot(std::string* error) {
       if (error) *error = "Machine root " + root.string() + ": not writable: " + why;
       return false;
     }
+    RemoveStaleWriteProbes(root);
     return detail::RegistryReadable(error);
   } catch (const MachineRootError& e) {
     if (error) *error = e.what();

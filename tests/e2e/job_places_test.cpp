@@ -3,6 +3,7 @@
 // refused; a host file chosen at Browse by its host path opens through the
 // host's drive, and a name Browse cannot open is said with why.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +86,41 @@ TEST(JobPlaces, BrowseOpensAHostFileByItsHostPathAndNamesWhatItCannotOpen) {
       "quit\n");
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_GT(testsupport::LitProjectionPixels(host / "host.png"), 200);
+}
+
+// Browse given what is no job file: a folder is said to be one and stores
+// nothing; a pipe in the job folder is refused, never waited on; a file of
+// /proc whose size reads 0 and which never ends is read no further than the
+// limit and refused as too large. The run is a child bounded in time (and,
+// outside the sanitizers, in memory), so a read without bound ends it.
+TEST(JobPlaces, BrowseRefusesAFolderAPipeAndAnEndlessFileInWords) {
+  const fs::path root = testsupport::NewMachineRoot("browse-edges");
+  ASSERT_EQ(testsupport::RunFieldrayScript(root, "quit\n").status, 0);
+  ASSERT_EQ(::mkfifo((root / "C" / "Fieldray" / "Jobs" / "PIPE.NC").c_str(), 0600), 0);
+  const fs::path ops = testsupport::WriteFile(root / "edges.ops",
+                                              "file \"/proc/self/pagemap\"\n"
+                                              "click Main.Browse\n"
+                                              "expect Main.Msg \"File Too Large: Z:\\proc\\self\\pagemap reads more "
+                                              "than the limit of 99999 bytes\"\n"
+                                              "file \"C:\\Fieldray\\Jobs\\PIPE.NC\"\n"
+                                              "click Main.Browse\n"
+                                              "expect Main.Msg \"Job refused: PIPE.NC is not a regular file\"\n"
+                                              "file \"C:\\Fieldray\\Jobs\"\n"
+                                              "click Main.Browse\n"
+                                              "expect Main.Msg \"C:\\Fieldray\\Jobs is a folder\"\n"
+                                              "quit\n");
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 4000000; ";
+#endif
+  const testsupport::ProgramRun run = testsupport::RunProgram(
+      {"/bin/sh", "-c", limit + "exec \"$0\" \"$1\"", (testsupport::BinDir() / "fieldray").string(), ops.string()},
+      {"FIELDRAY_ROOT=" + root.string()}, root.parent_path() / "browse-edges.log", 120);
+  EXPECT_EQ(run.status, 0) << run.log;
+  // The folder stored is the one the pipe lies in: the folder chosen after it stored nothing.
+  const std::string settings = testsupport::ReadFile(root / "C" / "Fieldray" / "Fldry.INI");
+  EXPECT_NE(settings.find("Path=C:\\Fieldray\\Jobs\\"), std::string::npos) << settings;
 }
 
 }  // namespace

@@ -29,12 +29,16 @@ TEST(ProgramStatus, AFailedLineMakesTheRunFailAfterItEnds) {
     int status;
     std::vector<std::string> logged;  // parts of the log: the failure's line, the help, the boxes
     bool folder = false;
+    std::vector<std::string> absent = {};  // parts the log must not hold
   };
   const Case cases[] = {
       // A picture into folders not there yet makes them.
       {"clean", "click Main.OnOff\nexpect Main.OnOff \"1\"\nprojection \"C:\\new\\s\\p.png\"\nhelp\nquit\n", 0,
        {"screenshot F \"file.png\""}},
       {"unknown-command", "frobnicate Main.OnOff\nquit\n", 1, {"line 1:"}},
+      // A typo fails its line only: the lines after it run.
+      {"typo", "clcik Main.OnOff\nclick Main.OnOff\nexpect Main.OnOff \"1\"\nquit\n", 1,
+       {"line 1: unknown command clcik\n"}, false, {"line 3:"}},
       {"unknown-control", "click Main.NoSuchControl\nquit\n", 1, {"line 1:"}},
       {"bad-number", "wait soon\nquit\n", 1, {"line 1:"}},
       {"failed-expect", "expect Main.OnOff \"7\"\nclick Main.OnOff\nquit\n", 1, {"line 1:"}},
@@ -56,6 +60,7 @@ TEST(ProgramStatus, AFailedLineMakesTheRunFailAfterItEnds) {
                                                    : testsupport::RunFieldray(root, root / "missing.ops");
     EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.log;
     for (const std::string& part : c.logged) EXPECT_NE(run.log.find(part), std::string::npos) << c.name << "\n" << run.log;
+    for (const std::string& part : c.absent) EXPECT_EQ(run.log.find(part), std::string::npos) << c.name << "\n" << run.log;
     // An unreadable command file stops the program before the machine starts.
     if (!c.lines) {
       EXPECT_FALSE(fs::exists(root / "C")) << "the machine root was filled";
@@ -136,6 +141,15 @@ TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
   const std::vector<std::string> env = {"FIELDRAY_ROOT=" + root.string()};
   ASSERT_EQ(RunTool("fieldray-clip", "KEPT;;S", env).first, 0);
   const std::string png = (root / "p.png").string();
+  // Files that are no operator commands, refused before the machine starts.
+  const fs::path runs = testsupport::Root() / "runs";
+  const std::string drawing =
+      testsupport::WriteFile(runs / "part.dxf", "999\r\nmade by hand\r\n  0\r\nSECTION\r\n  2\r\nHEADER\r\n").string();
+  const std::string program = testsupport::WriteFile(runs / "PLATE.NC", "%\nO1000\nG90 G00 X0 Y0\nM30\n").string();
+  const std::string prose =
+      testsupport::WriteFile(runs / "notes.txt", "# kept\nThe plate\nis cut\n\non Monday\nby Ann\nat noon\nclick Main.OnOff\n")
+          .string();
+  const std::string noCommands = " is not a file of operator commands: ";
   struct Case {
     std::vector<std::string> words;  // the program, then its arguments
     int status;
@@ -148,6 +162,9 @@ TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
       {{"fieldray", "--help", "more"}, 2, "fieldray: surplus word more\n", true},
       {{"fieldray", "--bogus", "more"}, 2, "fieldray: unknown option --bogus\n", true},
       {{"fieldray", "--window", "--window"}, 2, "fieldray: surplus word --window\n", true},
+      {{"fieldray", drawing}, 2, "fieldray: " + drawing + noCommands + "it reads as a drawing (0 / SECTION)\n", false},
+      {{"fieldray", program}, 2, "fieldray: " + program + noCommands + "it reads as a G-code program (%)\n", false},
+      {{"fieldray", prose}, 2, "fieldray: " + prose + noCommands + "none of its first 5 lines is a command\n", false},
       {{"fieldray-projection", "--bogus"}, 2, "fieldray-projection: unknown option --bogus\n", true},
       {{"fieldray-projection", png, "512", "0", "more"}, 2, "fieldray-projection: surplus word more\n", true},
       {{"fieldray-projection", "--window", "512", "0", "more"}, 2, "fieldray-projection: surplus word more\n", true},
@@ -155,6 +172,12 @@ TEST(ProgramStatus, EachProgramNamesAWrongWordAndDoesNothing) {
       {{"fieldray-projection", png, "5000"}, 2, "fieldray-projection: SIZE must be a number from 8 to 4096\n", false},
       {{"fieldray-projection", png, "512", "x"}, 2, "fieldray-projection: BOARD must be a board number from 0\n",
        false},
+      // Numbers past the range are refused whole, never taken modulo 2^32.
+      {{"fieldray-projection", png, "4294967304"}, 2, "fieldray-projection: SIZE must be a number from 8 to 4096\n",
+       false},
+      {{"fieldray-projection", png, "64", "4294967296"}, 2,
+       "fieldray-projection: BOARD must be a board number from 0\n", false},
+      {{"fieldray-projection", png, "64", ""}, 2, "fieldray-projection: BOARD must be a board number from 0\n", false},
       {{"fieldray-projection", png, "512", "7"}, 1, "fieldray-projection: no board 7 on this machine: its board is 0\n",
        false},
       {{"fieldray-projection", "--window", "300", "1"}, 1,

@@ -6,9 +6,11 @@
 
 #include "test_support.h"
 #include "winplat/components/scanner.h"
+#include "winplat/files.h"
 #include "winplat/paths.h"
 
 using winplat::ScannerError;
+using winplat::ScannerFileTooLarge;
 using winplat::TextScanner;
 
 TEST(TextScanner, FieldsAtSeparatorCharacters) {
@@ -95,6 +97,24 @@ TEST(TextScanner, FileScanFailures) {
   s.OnLine = [&] { ++count; };
   s.SetFileName("C:\\Jobs\\a.nc");
   EXPECT_EQ(count, 2);
+}
+
+// A scan given a bound takes a file of at most that many bytes and refuses a
+// longer one unscanned, by its bytes: a file of /proc says its size is 0 and
+// never ends, and is read no further than the byte past the bound.
+TEST(TextScanner, AFileScanRefusesMoreBytesThanItsBound) {
+  testsupport::WriteFile(winplat::HostPath("C:\\Jobs\\ten.nc"), "1\n2\n3\n4\n5\n");
+  TextScanner s;
+  int count = 0;
+  s.OnLine = [&] { ++count; };
+  s.SetFileName("C:\\Jobs\\ten.nc", 10);
+  EXPECT_EQ(count, 5);
+  count = 0;
+  EXPECT_THROW(s.SetFileName("C:\\Jobs\\ten.nc", 9), ScannerFileTooLarge);
+  ASSERT_EQ(winplat::FileSize("Z:\\proc\\self\\pagemap"), 0);
+  EXPECT_THROW(s.SetFileName("Z:\\proc\\self\\pagemap", 99999), ScannerFileTooLarge);
+  EXPECT_EQ(count, 0);
+  EXPECT_FALSE(s.Scanning());
 }
 
 namespace {

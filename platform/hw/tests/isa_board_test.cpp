@@ -1,8 +1,12 @@
 // The ISA boards behind the port bus: handshake, boot program, commands, faults.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <fstream>
 
+#include "../../win/tests/helper/helper_process.h"
 #include "../board_machine.h"
 #include "board_test_util.h"
 #include "winplat/hw/boards.h"
@@ -185,6 +189,57 @@ TEST_F(IsaBoards, ABoardWhoseStateCannotBeKeptDoesNotAnswer) {
   EXPECT_EQ(Inp(0x2C4), 0xFF) << "no board on its ports";
   EXPECT_EQ(Inp(0x304), kIsaReplyEmpty | kIsaHostFifoEmpty | kIsaReplyDone) << "the other board answers";
   std::filesystem::remove_all(state);
+}
+
+// A process that ends in the middle of a command, killed holding the device
+// library's lock or gone without taking its reply, leaves nothing the next
+// process takes for a fault; one still running is never cut short.
+TEST_F(IsaBoards, APortLeftMidCommandByAProcessThatEndedIsIdleAgain) {
+  constexpr std::uint8_t kIdle = kIsaReplyEmpty | kIsaHostFifoEmpty | kIsaReplyDone;
+  const struct {
+    const char* phase;
+    bool killed;
+    std::uint8_t whileRunning;  // what the status port says meanwhile
+  } cases[] = {
+      {"receiving", true, kIsaReplyEmpty | kIsaReplyDone},
+      {"receiving", false, kIsaReplyEmpty | kIsaReplyDone},
+      {"replying", true, kIsaHostFifoEmpty | kIsaReplyDone},
+      {"replying", false, kIsaHostFifoEmpty | kIsaReplyDone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.phase) + (c.killed ? ", killed" : ", ended"));
+    testhelper::Helper sender({"board-cut", "VXDLLMutex", c.phase});
+    ASSERT_EQ(sender.ReadLine(), "cut");
+    EXPECT_EQ(Inp(0x304), c.whileRunning);
+    EXPECT_EQ(Inp(0x304), c.whileRunning) << "a running sender's command stays as it is";
+    if (c.killed) {
+      sender.KillHard();
+    } else {
+      EXPECT_EQ(sender.Finish(), 0);
+    }
+    EXPECT_EQ(Inp(0x304), kIdle);
+    // The next command is whole: nothing of the one cut short is in it.
+    auto dates = IsaCommand(0x300, 50, {});
+    ASSERT_EQ(dates.size(), 16u);
+    EXPECT_EQ(LongAt(dates, 0), 0);
+    EXPECT_EQ(LongAt(dates, 8), 19990614);
+  }
+  // A process number taken by a process started since is no sender.
+  testhelper::Helper sender({"board-cut", "VXDLLMutex", "receiving"});
+  ASSERT_EQ(sender.ReadLine(), "cut");
+  const auto file = winplat::hw::detail::HardwareFolder() / "isa-0300.state";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  void* map = ::mmap(nullptr, sizeof(detail::SharedBoard), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(map, MAP_FAILED);
+  auto* state = static_cast<detail::SharedBoard*>(map);
+  EXPECT_NE(state->senderPid, 0u);
+  EXPECT_EQ(Inp(0x304), kIsaReplyEmpty | kIsaReplyDone);
+  state->senderStart += 1;
+  EXPECT_EQ(Inp(0x304), kIdle);
+  EXPECT_EQ(state->senderPid, 0u);
+  ::munmap(map, sizeof(detail::SharedBoard));
 }
 
 TEST_F(IsaBoards, WordAccessOnThePortBus) {

@@ -1,11 +1,14 @@
 // fieldray-projection OUT.png [SIZE] [BOARD]: saves a picture of what a board of
 // the machine root (FIELDRAY_ROOT, else the user's default) projects now;
 // with --window it shows that picture live.
+#include <charconv>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "winplat/display.h"
@@ -79,6 +82,16 @@ int ShowLive(int size, int board) {
   return 0;
 }
 
+// A whole number from `least` to `most` written as `text` and nothing else;
+// one beyond them, however many digits it has, is none.
+bool InRange(std::string_view text, int least, int most, int* value) {
+  long long v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (error != std::errc() || end != text.data() + text.size() || v < least || v > most) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
 // The boards a machine has, in words.
 std::string BoardsThere(std::size_t count) {
   if (count == 0) return "it has none";
@@ -115,21 +128,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   int size = 512, board = 0;
-  if (argc > 2) {
-    char* end = nullptr;
-    size = static_cast<int>(std::strtol(argv[2], &end, 10));
-    if (*end != '\0' || size < 8 || size > 4096) {
-      std::fprintf(stderr, "fieldray-projection: SIZE must be a number from 8 to 4096\n");
-      return 2;
-    }
+  if (argc > 2 && !InRange(argv[2], 8, 4096, &size)) {
+    std::fprintf(stderr, "fieldray-projection: SIZE must be a number from 8 to 4096\n");
+    return 2;
   }
-  if (argc > 3) {
-    char* end = nullptr;
-    board = static_cast<int>(std::strtol(argv[3], &end, 10));
-    if (*end != '\0' || board < 0) {
-      std::fprintf(stderr, "fieldray-projection: BOARD must be a board number from 0\n");
-      return 2;
-    }
+  if (argc > 3 && !InRange(argv[3], 0, INT_MAX, &board)) {
+    std::fprintf(stderr, "fieldray-projection: BOARD must be a board number from 0\n");
+    return 2;
   }
   // The boards are looked at: their state is opened for reading only.
   winplat::hw::LookAtBoardsOnly();

@@ -212,6 +212,8 @@ std::int32_t FileErrorNumber(std::uint32_t windowsError);
 
 // The Windows error of a job file that lies outside every place a job may lie in.
 constexpr std::uint32_t ERROR_NOT_SAME_DEVICE = 17;
+// The Windows error of a job file that is no regular file: a pipe, a device, a folder.
+constexpr std::uint32_t ERROR_BAD_FILE_TYPE = 222;
 
 // Opens a job file for reading, shared as File::OpenForReading shares it, and
 // judges it by the file opened, never by its name: the file must lie beneath
@@ -219,7 +221,7 @@ constexpr std::uint32_t ERROR_NOT_SAME_DEVICE = 17;
 // link followed) or be the chosen file. One outside all of them is not opened
 // for reading (ERROR_NOT_SAME_DEVICE). The name is looked up once, without
 // opening what it leads to, so a link swapped meanwhile is never followed, and
-// no device or pipe outside is ever opened.
+// no device or pipe is ever opened (ERROR_BAD_FILE_TYPE), so none is waited on.
 File OpenJobFile(std::string_view path, const JobPlaces& places);
 
 // While it lives, File::OpenForReading of `path` (the same full name, any

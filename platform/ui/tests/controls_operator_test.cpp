@@ -151,6 +151,33 @@ replace Main.SRUL "5"
   EXPECT_EQ(box->Text(), "5");  // the last line still ran
 }
 
+// A file that is plainly no command file (a drawing, a part program, text)
+// is told apart by its first lines; one with typos among commands is not.
+TEST(OperatorFiles, ADrawingAProgramOrTextIsNoCommandFile) {
+  const struct {
+    const char* text;
+    const char* why;  // "" when it may be a command file
+  } cases[] = {
+      {"", ""},
+      {"# only a comment\n\n", ""},
+      {"clcik Main.OnOff\nwiat 10\nCLICK Main.OnOff\n", ""},
+      {"\"click\" Main.OnOff\nhelp\n", ""},
+      {"999\nmade by hand\n0\nsection\n", "it reads as a drawing (0 / SECTION)"},
+      {"(PLATE)\nN10 G0 X0\n", "it reads as a G-code program ((PLATE))"},
+      {"hello\n", "its one line is no command"},
+      {"a\nb\nc\nd\ne\nclick Main.OnOff\n", "none of its first 5 lines is a command"},
+      {"a\nb\nc\nd\nclick Main.OnOff\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    EXPECT_EQ(NotOperatorCommands(in), c.why) << c.text;
+  }
+  // Only the file's head is read: a long first line is no reason to read it all.
+  std::istringstream big(std::string(200000, 'x'));
+  EXPECT_EQ(NotOperatorCommands(big), "its one line is no command");
+  EXPECT_EQ(big.tellg(), 65536);
+}
+
 TEST_F(Operator, EndOfInputWithAModalFormUpLetsTheProgramGoOn) {
   int failures = 0;
   Run("answer No\nclick Main.Ask\n", &failures);

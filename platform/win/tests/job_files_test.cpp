@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -77,9 +78,9 @@ TEST(JobFiles, AJobFileIsJudgedByTheFileItOpens) {
       {"C:\\TEMP\\OUT.NC", {"", winplat::IdentityOf("C:\\TEMP\\OUT.NC")}, "elsewhere", 0},  // chosen
       {hostName.c_str(), {}, nullptr, winplat::ERROR_NOT_SAME_DEVICE},  // a host file not chosen
       // Neither a pipe outside nor one inside is opened (the open would wait for a writer).
-      {"C:\\TEMP\\TOPIPE.NC", {}, nullptr, winplat::ERROR_ACCESS_DENIED},
-      {"C:\\TEMP\\PIPE.NC", {}, nullptr, winplat::ERROR_ACCESS_DENIED},
-      {"C:\\TEMP", {}, nullptr, winplat::ERROR_ACCESS_DENIED},
+      {"C:\\TEMP\\TOPIPE.NC", {}, nullptr, winplat::ERROR_BAD_FILE_TYPE},
+      {"C:\\TEMP\\PIPE.NC", {}, nullptr, winplat::ERROR_BAD_FILE_TYPE},
+      {"C:\\TEMP", {}, nullptr, winplat::ERROR_BAD_FILE_TYPE},
       {"C:\\TEMP\\MISSING.NC", {}, nullptr, winplat::ERROR_FILE_NOT_FOUND},
       {"C:\\NOWHERE\\MISSING.NC", {}, nullptr, winplat::ERROR_PATH_NOT_FOUND},
       {"C:\\TEMP\\a|b", {}, nullptr, winplat::ERROR_INVALID_NAME},
@@ -99,7 +100,10 @@ TEST(JobFiles, AJobFileIsJudgedByTheFileItOpens) {
 }
 
 // A link in the job folder swapped between a file of the folder and one
-// outside while opens run: no open ever reads the outside file.
+// outside while opens run: no open ever reads the outside file. The opens go
+// on until both ways of the link have been met, so the swaps did run among
+// them however the threads are scheduled; the time bound only ends a run
+// that never could.
 TEST(JobFiles, ALinkSwappedWhileOpensRunIsNeverFollowedOut) {
   const fs::path root = winplat::MachineRoot();
   testsupport::WriteFile(root / "C" / "Race" / "IN.NC", "inside");
@@ -120,7 +124,8 @@ TEST(JobFiles, ALinkSwappedWhileOpensRunIsNeverFollowedOut) {
     }
   });
   int read = 0, refused = 0;
-  for (int i = 0; i < 200; ++i) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (int i = 0; (i < 200 || read == 0 || refused == 0) && std::chrono::steady_clock::now() < giveUp; ++i) {
     File f = winplat::OpenJobFile("C:\\Race\\JOB.NC", {"C:\\Race", {}});
     if (f.IsOpen()) {
       EXPECT_EQ(Read(f), "inside") << "open " << i;
@@ -132,8 +137,9 @@ TEST(JobFiles, ALinkSwappedWhileOpensRunIsNeverFollowedOut) {
   }
   done = true;
   swapper.join();
-  // The link pointed inside for part of the run, and those opens read the file.
+  // Opens met the link pointing inside and read the file; others met it pointing out.
   EXPECT_GT(read, 0) << refused << " refused";
+  EXPECT_GT(refused, 0) << read << " read";
 }
 
 TEST(JobFiles, ALentFileIsReadInPlaceOfItsName) {

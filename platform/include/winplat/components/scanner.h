@@ -32,6 +32,12 @@ class ScannerError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file of more bytes than its scan allows.
+class ScannerFileTooLarge : public ScannerError {
+ public:
+  using ScannerError::ScannerError;
+};
+
 class TextScanner {
  public:
   TextScanner();
@@ -55,10 +61,12 @@ class TextScanner {
   // line, in order, the line becomes the current text, LineNumber counts it and
   // OnLine runs; the put returns after the last line. Lines end at LF, CR LF or
   // a lone CR; a last line without an end is a line; an empty file has none.
-  // Throws ScannerError for a file that cannot be read or a scan inside a scan.
+  // Throws ScannerError for a file that cannot be read or a scan inside a scan,
+  // ScannerFileTooLarge for one holding more than `most` bytes (read no
+  // further than the byte past them, whatever its size says; nothing scanned).
   // Whatever OnLine throws ends the scan and reaches the caller.
   const std::string& FileName() const { return fileName_; }
-  void SetFileName(std::string_view windowsPath);
+  void SetFileName(std::string_view windowsPath, std::size_t most = SIZE_MAX);
   // The same scan of a file given by its host path.
   void ScanHostFile(const std::string& hostPath);
 

@@ -96,6 +96,15 @@ class OperatorScript {
   bool ended_ = false;
 };
 
+// How many lines of a command file (comments and empty lines not counted)
+// NotOperatorCommands looks at.
+constexpr int kCommandLinesJudged = 5;
+// Why what `in` holds is no file of operator commands, "" when it may be one:
+// a drawing ("0" then "SECTION"), a G-code program, or lines none of whose
+// first kCommandLinesJudged starts with a command. Reads at most its first
+// 64 KiB. A file with no line but comments may be one (it runs nothing).
+std::string NotOperatorCommands(std::istream& in);
+
 // Lines typed on a terminal (file descriptor), read without blocking.
 OperatorScript::LineSource TerminalLines(int fd = 0);
 // A handler that asks for the file of an open dialog on the terminal (an empty

@@ -11,6 +11,9 @@
 //                             print the new value, wait
 //   board-dmx CHANNEL VALUE   sets a DMX output channel of the ISA board at
 //                             0x300, "done", exit
+//   board-cut MUTEX receiving|replying   take the mutex, leave the ISA board
+//                             at 0x300 mid-command (its command half sent, or
+//                             its reply half read), "cut", wait, end so
 //   board-churn ROWS FIRST    rewrites the board's display state over and
 //                             over (a parameter, ROWS grid rows, an update),
 //                             every value of a round the round's number (from
@@ -24,6 +27,7 @@
 #include <string>
 
 #include "../../../hw/tests/board_test_util.h"
+#include "winplat/hw/ports.h"
 #include "winplat/sync.h"
 
 extern char** environ;
@@ -56,6 +60,24 @@ int main(int argc, char** argv) {
     const auto value = static_cast<std::uint32_t>(std::stoul(argv[3]));
     const auto reply = boardtest::IsaCommand(0x300, 208, boardtest::Longs({channel, value}));
     Say(boardtest::LongAt(reply, 0) == 0 ? "done" : "refused");
+    return 0;
+  }
+  if (cmd == "board-cut" && argc >= 4) {
+    winplat::NamedMutex m(name);
+    m.Lock();
+    const bool replying = std::strcmp(argv[3], "replying") == 0;
+    winplat::hw::Outp(0x300, 0);
+    winplat::hw::Outp(0x300, 50);  // the board's dates, 16 bytes of reply
+    if (replying) {
+      winplat::hw::Outp(0x304, 0);
+      for (int taken = 0, looks = 0; taken < 3 && looks < 1000; ++looks) {
+        if (winplat::hw::Inp(0x304) & winplat::hw::kIsaReplyEmpty) continue;
+        winplat::hw::Inp(0x300);
+        ++taken;
+      }
+    }
+    Say("cut");
+    WaitForStdinClose();
     return 0;
   }
   if (cmd == "board-churn" && argc >= 4) {
