@@ -525,11 +525,13 @@ bool File::ReadToEnd(std::string& out, std::int64_t maxBytes) {
   if (fd_ < 0) return false;
   const std::size_t start = out.size();
   // What the opened file holds beyond the position, and one byte more: a read
-  // that fills it all has not met the end yet.
-  std::int64_t want = 1;
+  // that fills it all has not met the end yet. A file whose size says nothing
+  // (a /proc file reads 0) starts with a block: some of them refuse reads of
+  // a byte.
+  std::int64_t want = 65536;
   struct stat st{};
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) want += st.st_size - at;
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) want = st.st_size - at + 1;
   const auto bounded = [&](std::int64_t n) { return maxBytes >= 0 ? std::min(n, maxBytes + 1) : n; };
   std::int64_t filled = 0;
   for (std::int64_t room = bounded(want);; room = bounded(std::max(2 * filled, filled + 65536))) {
