@@ -365,8 +365,9 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   }
   // What was judged is what is read: the loaders and the view control, given
   // the name, take this file (or its failure to open, which they report)
-  // rather than looking the name up again.
-  const winplat::FileLoan loan(path, job);
+  // rather than looking the name up again, and no further than one byte past
+  // the limit, whatever size the file gave.
+  const winplat::FileLoan loan(path, job, MaxDrawingFileSize - 1);
   const auto size = static_cast<std::int32_t>(std::min<std::int64_t>(job.Size(), INT32_MAX));
   const bool tooLarge = size >= MaxDrawingFileSize;
   PickScope pick(engine, tooLarge ? TooLargeText(path, size) : path);
@@ -416,6 +417,11 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
 
   if (!readError.empty()) {
     const std::string sentence = ReaderSentence(readError);
+    if (sentence.starts_with("File Too Large")) {
+      DropJobFrames(engine);
+      RefuseTooLargeRead(engine, path);
+      return;
+    }
     NothingToShow(engine,
                   sentence.empty() ? std::string("Contains No Displayable Entities")
                                    : "Contains No Displayable Entities: " + sentence,

@@ -485,13 +485,18 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
       // Read as every reader reads a name: a job file its host opened is taken
       // as it was opened, not looked up again. One buffer sized from the
       // opened file holds it, so a read costs about the file's size besides
-      // what it builds; the control's hosts set no bound on it. A name not
+      // what it builds; the control's hosts set no bound on it, but a file
+      // lent with a bound is read no further than one byte past it. A name not
       // found is told as the platform read it (its drive and folder).
       winplat::File in = winplat::File::OpenForReading(FileName);
       if (!in.IsOpen()) throw AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + NameAsRead(FileName));
       std::string bytes;
-      if (!in.ReadToEnd(bytes))
+      if (!in.ReadToEnd(bytes)) {
+        if (in.Error() == winplat::ERROR_FILE_TOO_LARGE)
+          throw ProcedureError("LoadDXF", "File Too Large: " + NameAsRead(FileName) + " reads more than " +
+                                              std::to_string(in.ReadLimit()) + " bytes");
         throw AutomationError(57, kLibraryName, winplat::ErrorText(57) + " reading " + NameAsRead(FileName));
+      }
       r.DXFFileNum.OpenText(std::move(bytes));
     }
     r.DXFFileLength = static_cast<std::int64_t>(r.DXFFileNum.Length());

@@ -266,6 +266,20 @@ TEST_F(DrawingImport, TheSizeLimitIs100000Bytes) {
   EXPECT_TRUE(rig.board.frames.count(14));
 }
 
+TEST_F(DrawingImport, ADrawingReadPastItsBoundIsRefusedAsTooLarge) {
+  // The reader takes the drawing through the job's loan, bounded whatever
+  // size the file gave when it was judged: here a loan of 50 bytes stands for
+  // a file that grew past the limit after its size was read.
+  const std::string path = Write("GREW.DXF", DxfText().Line(0, 0, 200, 100).Str());
+  const winplat::File job = winplat::File::OpenForReading(path);
+  const winplat::FileLoan loan(path, job, 50);
+  std::string named = path;
+  eng::LoadDxfDrawing(rig.e, control.Host(), named);
+  EXPECT_EQ(rig.console.msg, "File Too Large: C:\\JOBS\\GREW.DXF reads more than the limit of 99999 bytes");
+  EXPECT_EQ(rig.state.PathElements.size(), 1u);
+  EXPECT_FALSE(rig.board.frames.count(14));
+}
+
 TEST_F(DrawingImport, ANameThatLeadsOutOfTheMachineRootIsRefused) {
   const std::string drawing = DxfText().Line(0, 0, 200, 100).Str();
   // Beside the root, not in it; and on another drive of the root.

@@ -431,13 +431,16 @@ int RemoveUnheldFolders(std::string_view windowsFolder, std::string_view pattern
 File::~File() { Close(); }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(std::exchange(other.error_, 0u)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      error_(std::exchange(other.error_, 0u)),
+      readLimit_(std::exchange(other.readLimit_, kNoReadLimit)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
     error_ = std::exchange(other.error_, 0u);
+    readLimit_ = std::exchange(other.readLimit_, kNoReadLimit);
   }
   return *this;
 }
@@ -454,7 +457,7 @@ File File::OpenAt(std::string_view path, int (*open)(const fs::path& host, std::
 
 File File::OpenForReading(std::string_view path) {
   File lent;
-  if (detail::OpenLent(path, &lent.fd_, &lent.error_)) return lent;
+  if (detail::OpenLent(path, &lent.fd_, &lent.error_, &lent.readLimit_)) return lent;
   return OpenAt(path, [](const fs::path& host, std::uint32_t& error) {
     // Readers share; a writer that created the file without sharing keeps them out.
     return detail::OpenLocked(host, O_RDONLY, LOCK_SH, &error);
@@ -523,6 +526,7 @@ std::int64_t File::Read(void* buffer, std::size_t count) {
 
 bool File::ReadToEnd(std::string& out, std::int64_t maxBytes) {
   if (fd_ < 0) return false;
+  if (readLimit_ >= 0) maxBytes = maxBytes >= 0 ? std::min(maxBytes, readLimit_) : readLimit_;
   const std::size_t start = out.size();
   // What the opened file holds beyond the position, and one byte more: a read
   // that fills it all has not met the end yet. A file whose size says nothing

@@ -86,6 +86,7 @@ struct Loan {
   std::string key;
   int fd;               // -1: the open failed
   std::uint32_t error;  // why
+  std::int64_t readLimit;
 };
 
 struct LoanTable {
@@ -151,8 +152,8 @@ File OpenJobFile(std::string_view path, const JobPlaces& places) {
   return f;
 }
 
-FileLoan::FileLoan(std::string_view path, const File& file) {
-  Loan loan{0, LoanKey(path), -1, file.Error()};
+FileLoan::FileLoan(std::string_view path, const File& file, std::int64_t readLimit) {
+  Loan loan{0, LoanKey(path), -1, file.Error(), readLimit};
   if (loan.key.empty()) return;
   if (file.IsOpen()) {
     loan.fd = ::fcntl(file.fd_, F_DUPFD_CLOEXEC, 0);
@@ -178,7 +179,7 @@ FileLoan::~FileLoan() {
   }
 }
 
-bool detail::OpenLent(std::string_view path, int* fd, std::uint32_t* error) {
+bool detail::OpenLent(std::string_view path, int* fd, std::uint32_t* error, std::int64_t* readLimit) {
   LoanTable& table = Loans();
   {
     std::lock_guard lock(table.mutex);
@@ -196,6 +197,7 @@ bool detail::OpenLent(std::string_view path, int* fd, std::uint32_t* error) {
     }
     // A description of its own: the reader's position is its own.
     *fd = OpenLocked(ReopenName(it->fd), O_RDONLY, LOCK_SH, error);
+    *readLimit = it->readLimit;
     return true;
   }
   return false;

@@ -32,9 +32,10 @@ bool HostFor(std::string_view path, std::filesystem::path* out);
 int OpenLocked(const std::filesystem::path& host, int flags, int lockOp, std::uint32_t* error);
 
 // When a FileLoan lends `path`, the lent file opened again for reading and
-// shared (its descriptor in *fd, or -1 with the Windows error in *error), and
-// true; false when no loan covers the name.
-bool OpenLent(std::string_view path, int* fd, std::uint32_t* error);
+// shared (its descriptor in *fd, or -1 with the Windows error in *error, and
+// the loan's read bound in *readLimit), and true; false when no loan covers
+// the name.
+bool OpenLent(std::string_view path, int* fd, std::uint32_t* error, std::int64_t* readLimit);
 
 // Maps the first `bytes` of the open file `fd`. Writable: shared with every
 // process, the file's blocks reserved on the disk first (grown to `bytes`

@@ -182,6 +182,8 @@ class File {
   // more than maxBytes fails with ERROR_FILE_TOO_LARGE. False on a failure,
   // `out` then as it was.
   bool ReadToEnd(std::string& out, std::int64_t maxBytes = kNoReadLimit);
+  // The bound a FileLoan put on this file's ReadToEnd, or kNoReadLimit.
+  std::int64_t ReadLimit() const { return readLimit_; }
   // Bytes written, or -1 on a failure (ERROR_DISK_FULL when there was no room).
   std::int64_t Write(const void* buffer, std::size_t count);
   // Moves the position forward by `count` bytes (beyond the end of a file
@@ -201,6 +203,7 @@ class File {
 
   int fd_ = -1;
   std::uint32_t error_ = 0;
+  std::int64_t readLimit_ = kNoReadLimit;  // a loan's bound on ReadToEnd
 };
 
 // The language's error number for the Windows error of a failed open: 53
@@ -229,10 +232,12 @@ File OpenJobFile(std::string_view path, const JobPlaces& places);
 // file, instead of looking the name up once more: a reader given only the
 // name reads what was opened and judged. A `file` that failed to open lends
 // its failure: the name is not opened, with the same error. Loans of one name
-// stack (the latest lends). Safe to use from several threads.
+// stack (the latest lends). Safe to use from several threads. A `readLimit` of
+// 0 or more bounds every ReadToEnd of the lent file as its maxBytes does, so a
+// reader given only the name reads no more of it than the lender allows.
 class FileLoan {
  public:
-  FileLoan(std::string_view path, const File& file);
+  FileLoan(std::string_view path, const File& file, std::int64_t readLimit = kNoReadLimit);
   ~FileLoan();
   FileLoan(const FileLoan&) = delete;
   FileLoan& operator=(const FileLoan&) = delete;

@@ -168,6 +168,27 @@ TEST(JobFiles, ALentFileIsReadInPlaceOfItsName) {
   EXPECT_EQ(Read(after), "second");
 }
 
+TEST(JobFiles, ALoanBoundsEveryReadOfTheLentFile) {
+  const fs::path host = winplat::HostPath("C:\\Lent\\GROWS.DXF");
+  testsupport::WriteFile(host, "12345");
+  File job = winplat::OpenJobFile("C:\\Lent\\GROWS.DXF", {});
+  ASSERT_TRUE(job.IsOpen());
+  const winplat::FileLoan loan("C:\\Lent\\GROWS.DXF", job, 8);
+  for (const auto& [bytes, whole] : {std::pair{"12345678", true}, std::pair{"123456789", false}}) {
+    // Judged at five bytes, then grown: the reader of the name is bounded all the same.
+    testsupport::WriteFile(host, bytes);
+    File in = File::OpenForReading("C:\\Lent\\GROWS.DXF");
+    ASSERT_TRUE(in.IsOpen());
+    EXPECT_EQ(in.ReadLimit(), 8);
+    std::string out = "kept";
+    EXPECT_EQ(in.ReadToEnd(out), whole) << bytes;
+    EXPECT_EQ(out, whole ? std::string("kept") + bytes : "kept");
+    if (!whole) {
+      EXPECT_EQ(in.Error(), winplat::ERROR_FILE_TOO_LARGE);
+    }
+  }
+}
+
 TEST(HostDrive, HostFilesAreNamedThroughTheirOwnDrive) {
   const fs::path root = winplat::MachineRoot();
   // Names given from outside: a host path becomes a name on the host's drive.
