@@ -136,8 +136,8 @@ bool LowerCaseWordFollows(char next) { return IsDigit(next) || next == '.' || ne
 // Whether `c` may follow a word's number: a blank, the next word's letter, a
 // comment's parenthesis or the slash of an alternative corner.
 bool EndsNumber(char c) {
-  return c == ' ' || c == '\t' || IsCapital(c) || (c >= StandInR50 && c <= StandInD) || c == '(' || c == ')' ||
-         c == '/';
+  return c == ' ' || c == '\t' || IsCapital(c) || (c >= StandInR50 && c <= StandInLowerE) || c == '(' ||
+         c == ')' || c == '/';
 }
 
 // Where the number of the word whose letter stands at `at` ends, when the
@@ -219,6 +219,8 @@ constexpr std::array<unsigned char, 256> CharClasses = [] {
   std::array<unsigned char, 256> table{};
   for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = CapitalChar;
   for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = LowerChar;
+  table[static_cast<unsigned char>(StandInLowerD)] = LowerChar;
+  table[static_cast<unsigned char>(StandInLowerE)] = LowerChar;
   table['('] = OpenChar;
   table[')'] = CloseChar;
   table['='] = EqualsChar;
@@ -323,20 +325,21 @@ bool PrepareLine(LineScan& line, LineFindings& found) {
   awk.SetFS(";");
   SetLine(line, winplat::Trim(awk.Field(1)));
 
-  // Pattern lines.
+  // Pattern lines; their numbers, too, take no letter for an exponent.
   if (!LineText(line).empty() && winplat::Trim(LineText(line)).front() == '*') {
     found.LowerCase = HasLowerCaseWord(LineText(line));
+    SetLine(line, LettersAsStandIns(LineText(line)));
     ReadPatternLine(line);
     SetLine(line, "");
   }
 
-  // Parameter words and E become their private codes.
+  // Parameter words and the letters D, E, d and e become their private codes.
   std::string text = LineText(line);
   text = winplat::ReplaceString(text, "R50=", StandIn(StandInR50), 0);
   text = winplat::ReplaceString(text, "R51=", StandIn(StandInR51), 0);
   text = winplat::ReplaceString(text, "R52=", StandIn(StandInR52), 0);
   text = winplat::ReplaceString(text, "R54=", StandIn(StandInR54), 0);
-  text = winplat::ReplaceString(text, "E", StandIn(StandInE), 0);
+  text = LettersAsStandIns(std::move(text));
   text = DropUnknownParameters(line, text);
   SetLine(line, SpaceWords(text, found));
   if (found.LowerCase) {

@@ -3,8 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "job/grid_cells.h"
+#include "toolpath/standin_codes.h"
 #include "winplat/numeric.h"
 #include "winplat/text.h"
 
@@ -86,6 +88,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 double ToolRadius(ToolpathContext& ctx) {
   std::string w;
   WordText(ctx, "T", w);
+  w = LettersAsWritten(std::move(w));  // a row letter d or e reads as written
   double g = winplat::Val(w.substr(0, 2));
   if (g != 1 && g != 2) return 0;
   std::string c3 = winplat::Trim(w.size() > 2 ? w.substr(2, 1) : "");
