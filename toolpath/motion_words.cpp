@@ -96,8 +96,7 @@ void PolarLine(LineScan& line) {
   ReadBlockWords(line);
   PathElement& e = line.Image;
   e.CompSide = static_cast<std::int16_t>(s.CutterCompMode);
-  std::int16_t noLookUp = 0;
-  e.CompRadius = GetGcodeRadius(line.Ctx, noLookUp);
+  e.CompRadius = RadiusInForce(line.Ctx);
   e.MoveCode = 1;
 
   double a = WordValue(line, "A");

@@ -166,6 +166,8 @@ double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag) {
   return r;
 }
 
+double RadiusInForce(const ToolpathContext& ctx) { return ctx.State.GcodeReaders.LastRadius; }
+
 bool GetGcodeA(const std::string& text, double& angle) {
   std::size_t p = text.find('A');
   if (p == std::string::npos) return false;

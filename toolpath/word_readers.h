@@ -38,6 +38,10 @@ float GetGcodeJ(ToolpathContext& ctx, bool remember = true);
 // the T word (10 when the look-up finds nothing).
 double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag);
 
+// The tool radius the last contour start set. A move's R word is its corner
+// or arc radius, never the tool's.
+double RadiusInForce(const ToolpathContext& ctx);
+
 // True, with the number after it in `angle`, when `text` holds "A".
 bool GetGcodeA(const std::string& text, double& angle);
 
