@@ -48,7 +48,9 @@ void ContourStart(LineScan& line) {
   }
 
   std::int16_t lookUp = BoolTrue;
-  double radius = GetGcodeRadius(line.Ctx, lookUp);
+  std::string lookUpNote;
+  double radius = GetGcodeRadius(line.Ctx, lookUp, &lookUpNote);
+  if (!lookUpNote.empty()) NoteOnce(line.In, ReadingNote::ToolLookUp, lookUpNote);
   double x = ReadLineX(line);
   double y = ReadLineY(line);
   double z = WordValue(line, "Z") * state.GcodeUnitFactor;
@@ -128,6 +130,11 @@ void SheetBlock(LineScan& line) {
   if (state.HandOffFlag == 0) state.VarTable.fill(0);
   double factor = line.MotionCode == 70 ? 25.4 : 1.0;
   state.GcodeUnitFactor = factor;
+  // Later programs without a sheet block of their own read with these.
+  const std::string& path = line.Ctx.GcodeAwk.FileName();
+  line.In.SheetSource = path.substr(path.rfind('\\') + 1) + (line.MotionCode == 70 ? " (G70, line " : " (G71, line ") +
+                        std::to_string(line.Ctx.GcodeAwk.LineNumber()) + ")";
+  line.In.EarlierSheet = false;
 
   struct SheetEntry {
     std::size_t Index;

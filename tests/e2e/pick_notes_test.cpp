@@ -168,7 +168,7 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
   } cases[] = {
       {dxf / "mozman-ezdxf" / "forms.dxf", "C:\\Fieldray\\Jobs\\forms.dxf; 33 entities of kinds not read: LWPOLYLINE 33"},
       {gcode / "linuxcnc" / "comp-g1.ngc",
-       "C:\\Fieldray\\Jobs\\comp-g1.ngc; 2 problem(s) in comp-g1.ngc: line 7: G20 (inches) is not read; inches "
+       "C:\\Fieldray\\Jobs\\comp-g1.ngc; 3 problem(s) in comp-g1.ngc: line 7: G20 (inches) is not read; inches "
        "here come with the sheet block G70"},
       {gcode / "linuxcnc" / "metric_wrench.ngc",
        "C:\\Fieldray\\Jobs\\metric_wrench.ngc; 24 problem(s) in metric_wrench.ngc: line 3: #<x_offset> is not "
