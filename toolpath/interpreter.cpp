@@ -388,7 +388,7 @@ bool PrepareLine(LineScan& line, LineFindings& found) {
   SetLine(line, SpaceWords(text, found));
   if (found.LowerCase) {
     line.In.LowerCaseWords = true;
-    AddDiagnostic(line.Ctx, "lower-case words are not read");
+    AddDiagnostic(line.Ctx, LowerCaseWordsNote);
   }
 
   // Program calls.

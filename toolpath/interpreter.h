@@ -14,6 +14,9 @@
 
 namespace fieldray::toolpath {
 
+// The note on a line holding lower-case words.
+constexpr const char* LowerCaseWordsNote = "lower-case words are not read";
+
 // Elements a single load may append; further appends are refused with one
 // diagnostic so that no program can exhaust memory.
 constexpr std::size_t MaxPathElements = 100000;
