@@ -107,18 +107,19 @@ void LoadGcodeDrawing(Engine& engine, toolpath::GcodeInterpreter& in, std::strin
   }
 
   // A program that gave no motion at all says so; the problems met are
-  // counted, the first named.
-  const std::string name = FileNameOf(path);
+  // counted, the first named. The line's head names the program already; the
+  // case is told once, by the first problem where that is the case's.
   const bool motions = PathUpperBound(p) >= 1;
+  const bool caseNamed = !report.Diagnostics.empty() &&
+                         report.Diagnostics.front().find(toolpath::LowerCaseWordsNote) != std::string::npos;
   if (!motions) {
-    std::string reason = name + ": no motion read";
-    if (report.LowerCaseWords) reason += "; G-code words are read in upper case";
+    std::string reason = "no motion read";
+    if (report.LowerCaseWords && !caseNamed) reason += "; G-code words are read in upper case";
     SetPickPart(engine, PickPart::Reason, reason);
   }
   if (!report.Diagnostics.empty())
     SetPickPart(engine, PickPart::ReadNotes,
-                std::to_string(report.Diagnostics.size()) + " problem(s) in " + name + ": " +
-                    report.Diagnostics.front());
+                std::to_string(report.Diagnostics.size()) + " problem(s): " + report.Diagnostics.front());
   for (const std::string& m : report.Messages) winplat::MessageBox(0, m, "", winplat::MB_OK);
 
   if (!BuildFrames(engine)) return;

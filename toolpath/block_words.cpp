@@ -42,21 +42,36 @@ float RememberedWord(double position, double factor, bool mirrored, double mirro
   return static_cast<float>(v);
 }
 
-// Compensation after a straight move: a contour start without a side just
-// before the line's elements takes the radius and side of the first of them
-// (a rounded corner puts two elements in front of the line itself), and a move
-// that cancels compensation still carries the side of the element before it.
-void FixUpCompensation(LineScan& line) {
+// Whether the line appended elements whose indexes lie in the path.
+bool AppendedAny(LineScan& line) {
+  const auto size = static_cast<std::int32_t>(line.Ctx.State.PathElements.size());
+  return line.FirstAppended >= 1 && line.LastAppended >= line.FirstAppended && line.LastAppended < size;
+}
+
+// A contour start without a side just before the line's elements takes the
+// radius and side of the first of them (a rounded corner puts two elements in
+// front of the line itself): G41 or G42 on a line of its own after the start
+// gives the contour its side whether a line or an arc comes first.
+void StartTakesFirstSide(LineScan& line) {
+  if (!AppendedAny(line)) return;
   auto& path = line.Ctx.State.PathElements;
-  const auto size = static_cast<std::int32_t>(path.size());
-  std::int32_t first = line.FirstAppended, n = line.LastAppended;
-  if (first < 1 || n < first || n >= size) return;
-  PathElement& start = path[static_cast<std::size_t>(first - 1)];
+  const auto first = static_cast<std::size_t>(line.FirstAppended);
+  PathElement& start = path[first - 1];
   if (start.MoveCode == 88 && start.CompSide == 0) {
-    start.CompRadius = path[static_cast<std::size_t>(first)].CompRadius;
-    start.CompSide = path[static_cast<std::size_t>(first)].CompSide;
+    start.CompRadius = path[first].CompRadius;
+    start.CompSide = path[first].CompSide;
   }
-  if (line.S.CutterCompMode == 0) path[static_cast<std::size_t>(n)].CompSide = path[static_cast<std::size_t>(n - 1)].CompSide;
+}
+
+// Compensation after a straight move: the contour start takes its side, and
+// a move that cancels compensation still carries the side of the element
+// before it.
+void FixUpCompensation(LineScan& line) {
+  if (!AppendedAny(line)) return;
+  StartTakesFirstSide(line);
+  auto& path = line.Ctx.State.PathElements;
+  const auto n = static_cast<std::size_t>(line.LastAppended);
+  if (line.S.CutterCompMode == 0) path[n].CompSide = path[n - 1].CompSide;
 }
 
 }  // namespace
@@ -207,8 +222,7 @@ void AppendLineMove(LineScan& line) {
   PathElement& e = line.Image;
   ReadBlockWords(line);
   e.CompSide = static_cast<std::int16_t>(s.CutterCompMode);
-  std::int16_t noLookUp = 0;
-  e.CompRadius = GetGcodeRadius(line.Ctx, noLookUp);
+  e.CompRadius = RadiusInForce(line.Ctx);
 
   s.CurrentAngle = LineAngle(s.LastX, s.LastY, line.X, line.Y);
 
@@ -264,8 +278,7 @@ void AppendArcMove(LineScan& line) {
   FlushPendingCorner(line);
   ReadBlockWords(line);
   e.CompSide = static_cast<std::int16_t>(s.CutterCompMode);
-  std::int16_t noLookUp = 0;
-  e.CompRadius = GetGcodeRadius(line.Ctx, noLookUp);
+  e.CompRadius = RadiusInForce(line.Ctx);
 
   // Under a one-axis corner mirror the arc turns the other way.
   bool g2 = OneAxisMirror(state) ? !line.G2Flag : line.G2Flag;
@@ -290,6 +303,7 @@ void AppendArcMove(LineScan& line) {
   AppendImage(line, line.X, line.Y, s.ContourEWord);
   s.LastX = line.X;
   s.LastY = line.Y;
+  StartTakesFirstSide(line);
 }
 
 }  // namespace fieldray::toolpath

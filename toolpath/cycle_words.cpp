@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "toolpath/block_words.h"
 #include "toolpath/expressions.h"
@@ -182,7 +183,7 @@ void ParameterLine(LineScan& line) {
   const std::size_t close = text.find(')');
   if (close != std::string::npos) text = text.substr(close + 1);
   text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
-  text = winplat::ReplaceString(text, StandIn(StandInE), "E", 0);
+  text = LettersAsWritten(std::move(text));
 
   for (std::size_t entry = 1; entry <= 9; ++entry) {
     const char letter = static_cast<char>('A' + entry - 1);

@@ -2,6 +2,7 @@
 #include "toolpath/expressions.h"
 
 #include <string_view>
+#include <utility>
 
 #include "toolpath/standin_codes.h"
 #include "winplat/components/routines.h"
@@ -47,15 +48,14 @@ std::size_t ExpressionLength(std::string_view text) {
 
 void AddDiagnostic(ToolpathContext& ctx, const std::string& text) {
   if (ctx.GcodeAwk.Scanning())
-    ctx.State.LoadDiagnostics.push_back("line " + std::to_string(ctx.GcodeAwk.LineNumber()) + ": " + text);
+    ctx.State.LoadDiagnostics.push_back("line " + std::to_string(ctx.GcodeAwk.LineNumber()) + ": " + AsWritten(text));
   else
-    ctx.State.LoadDiagnostics.push_back(text);
+    ctx.State.LoadDiagnostics.push_back(AsWritten(text));
 }
 
 float EvaluateExpression(ToolpathContext& ctx, std::string& text) {
   text = winplat::Trim(text);
-  winplat::ReplaceChar(text, "D", StandIn(StandInD));
-  winplat::ReplaceChar(text, "E", StandIn(StandInE));
+  text = LettersAsStandIns(std::move(text));
   if (!text.empty() && text.front() == '=') text.erase(0, 1);
   text.resize(ExpressionLength(text));
 
@@ -115,9 +115,9 @@ void Eval_GetVariable(ProgramState& state, const std::string& name, double& valu
   handled = BoolTrue;
   if (name.empty()) return;
   int k;
-  if (name.front() == StandInD)
+  if (name.front() == StandInD || name.front() == StandInLowerD)
     k = 4;
-  else if (name.front() == StandInE)
+  else if (name.front() == StandInE || name.front() == StandInLowerE)
     k = 5;
   else
     k = winplat::Asc(winplat::UCase(name)) - 64;

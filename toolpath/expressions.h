@@ -6,8 +6,8 @@
 // numbers, single-letter variables A to S read from VarTable, + - * / with the
 // usual precedence, unary minus, parentheses, the comparisons < > = <= >= <>
 // and & and | as the logical and and or of a condition (true is -1). The
-// letters D and E reach the evaluator as the stand-in codes StandInD and
-// StandInE, so they are never taken for anything but variables 4 and 5.
+// letters D, E, d and e reach the evaluator as their stand-in codes, so they
+// are never taken for anything but variables 4 and 5.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +15,7 @@
 
 namespace fieldray::toolpath {
 
-// Prepares `text` in place and evaluates it with Eval: blanks trimmed, D and E
+// Prepares `text` in place and evaluates it with Eval: blanks trimmed, D, E, d and e
 // replaced by their stand-ins, one leading "=" dropped, and the text cut after
 // the first blank that ends the expression (a blank between two operands, as
 // in "L/2 X": "L/2 " is evaluated; blanks around operators, as in "5> 3 & 2< 1",

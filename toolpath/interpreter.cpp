@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <string_view>
 
@@ -94,13 +95,46 @@ std::string DropUnknownParameters(LineScan& line, std::string text) {
   return text;
 }
 
+// Whether a lower-case letter followed by `next` would be a word if written in capitals.
+bool LowerCaseWordFollows(char next) { return IsDigit(next) || next == '.' || next == '-' || next == '+'; }
+
 // What the preparation pass notes of a line besides rewriting it.
 struct LineFindings {
   bool LowerCase = false;   // a lower-case letter with a number after it: a word not read
   bool Expression = false;  // an "=": the words are looked at once it is evaluated
   std::string WordNote;     // the line's first word problem, "" when none
   bool NotRead = false;     // that problem is a bracket expression or a named parameter
+  std::string DWord;        // the line's first D word, "" when none
 };
+
+// Where `what` first stands in `text` at or after `from` outside parentheses.
+std::size_t FindOutsideComments(const std::string& text, std::string_view what, std::size_t from = 0) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && depth > 0) --depth;
+    if (depth == 0 && i >= from && text.compare(i, what.size(), what) == 0) return i;
+  }
+  return std::string::npos;
+}
+
+// The word whose letter stands at `at`, as far as its value runs: up to a
+// blank, a parenthesis or the next word's letter.
+std::string WordAt(const std::string& text, std::size_t at) {
+  std::size_t end = at + 1;
+  while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '(' && text[end] != ')' &&
+         !IsCapital(text[end]) && !(text[end] >= StandInR50 && text[end] <= StandInD))
+    ++end;
+  return text.substr(at, end - at);
+}
+
+// Whether the D code at `at` starts a word: a number follows, and no operator,
+// "=" or "(" stands before it (there it is the variable D of an expression).
+bool StartsDWord(const std::string& text, std::size_t at) {
+  if (at + 1 >= text.size() || !LowerCaseWordFollows(text[at + 1])) return false;
+  const std::size_t before = at == 0 ? std::string::npos : text.find_last_not_of(' ', at - 1);
+  return before == std::string::npos || std::string_view("+-*/<>=&|(").find(text[before]) == std::string_view::npos;
+}
 
 // Where a bracket expression "[...]" (nested ones with it) or a named
 // parameter "#<...>" that starts at `at` ends; `at` when none starts there.
@@ -130,14 +164,11 @@ std::string NotReadNote(const std::string& text, std::size_t from, std::size_t e
   return word + " is not read";
 }
 
-// Whether a lower-case letter followed by `next` would be a word if written in capitals.
-bool LowerCaseWordFollows(char next) { return IsDigit(next) || next == '.' || next == '-' || next == '+'; }
-
 // Whether `c` may follow a word's number: a blank, the next word's letter, a
 // comment's parenthesis or the slash of an alternative corner.
 bool EndsNumber(char c) {
-  return c == ' ' || c == '\t' || IsCapital(c) || (c >= StandInR50 && c <= StandInD) || c == '(' || c == ')' ||
-         c == '/';
+  return c == ' ' || c == '\t' || IsCapital(c) || (c >= StandInR50 && c <= StandInLowerE) || c == '(' ||
+         c == ')' || c == '/';
 }
 
 // Where the number of the word whose letter stands at `at` ends, when the
@@ -214,16 +245,28 @@ bool HasLowerCaseWord(const std::string& text) {
 
 // What the walk over a line does with a character: classes of a table, so
 // that each character costs one look-up.
-enum CharClass : unsigned char { PlainChar, CapitalChar, LowerChar, OpenChar, CloseChar, EqualsChar, UnreadableChar };
+enum CharClass : unsigned char {
+  PlainChar,
+  CapitalChar,
+  LowerChar,
+  OpenChar,
+  CloseChar,
+  EqualsChar,
+  UnreadableChar,
+  DChar
+};
 constexpr std::array<unsigned char, 256> CharClasses = [] {
   std::array<unsigned char, 256> table{};
   for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = CapitalChar;
   for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = LowerChar;
+  table[static_cast<unsigned char>(StandInLowerD)] = LowerChar;
+  table[static_cast<unsigned char>(StandInLowerE)] = LowerChar;
   table['('] = OpenChar;
   table[')'] = CloseChar;
   table['='] = EqualsChar;
   table['['] = UnreadableChar;
   table['#'] = UnreadableChar;
+  table[static_cast<unsigned char>(StandInD)] = DChar;
   return table;
 }();
 // The characters a capital letter takes no blank after: a blank, and an
@@ -274,6 +317,9 @@ std::string SpaceWords(const std::string& text, LineFindings& found) {
       case LowerChar:
         if (!found.LowerCase && depth == 0 && i + 1 < n && LowerCaseWordFollows(text[i + 1])) found.LowerCase = true;
         break;
+      case DChar:
+        if (found.DWord.empty() && depth == 0 && text[0] != '!' && StartsDWord(text, i)) found.DWord = WordAt(text, i);
+        break;
       case OpenChar:
         ++depth;
         break;
@@ -323,25 +369,26 @@ bool PrepareLine(LineScan& line, LineFindings& found) {
   awk.SetFS(";");
   SetLine(line, winplat::Trim(awk.Field(1)));
 
-  // Pattern lines.
+  // Pattern lines; their numbers, too, take no letter for an exponent.
   if (!LineText(line).empty() && winplat::Trim(LineText(line)).front() == '*') {
     found.LowerCase = HasLowerCaseWord(LineText(line));
+    SetLine(line, LettersAsStandIns(LineText(line)));
     ReadPatternLine(line);
     SetLine(line, "");
   }
 
-  // Parameter words and E become their private codes.
+  // Parameter words and the letters D, E, d and e become their private codes.
   std::string text = LineText(line);
   text = winplat::ReplaceString(text, "R50=", StandIn(StandInR50), 0);
   text = winplat::ReplaceString(text, "R51=", StandIn(StandInR51), 0);
   text = winplat::ReplaceString(text, "R52=", StandIn(StandInR52), 0);
   text = winplat::ReplaceString(text, "R54=", StandIn(StandInR54), 0);
-  text = winplat::ReplaceString(text, "E", StandIn(StandInE), 0);
+  text = LettersAsStandIns(std::move(text));
   text = DropUnknownParameters(line, text);
   SetLine(line, SpaceWords(text, found));
   if (found.LowerCase) {
     line.In.LowerCaseWords = true;
-    AddDiagnostic(line.Ctx, "lower-case words are not read");
+    AddDiagnostic(line.Ctx, LowerCaseWordsNote);
   }
 
   // Program calls.
@@ -432,7 +479,16 @@ std::int32_t ChooseMotionCode(LineScan& line) {
   std::int32_t code = CheckedLong(line, FieldValue(line, "G", 2), "G word");
   bool modal = awk.FieldCount() < 2;
   if (modal) code = line.S.ModalMotionCode;
-  if (text.find("G0") != std::string::npos) code = 88;
+  // Any G0 outside a comment makes the line a contour start: G0 and G00, and
+  // equally G01 to G04, which says so.
+  if (const std::size_t g0 = FindOutsideComments(text, "G0"); g0 != std::string::npos) {
+    code = 88;
+    std::size_t digit = g0 + 2;
+    while (digit < text.size() && text[digit] == '0') ++digit;
+    if (digit < text.size() && IsDigit(text[digit]))
+      NoteOnce(line.In, ReadingNote::LeadingZero,
+               WordAt(text, g0) + " is read as a contour start (G0); straight lines and arcs are written G1, G2, G3");
+  }
   bool hasXY = text.find('X') != std::string::npos || text.find('Y') != std::string::npos;
   if ((code == 88 || code == 1) && !hasXY) {
     if (code == 88) line.S.ModalMotionCode = 88;
@@ -511,14 +567,96 @@ void NoteWordProblem(LineScan& line, const LineFindings& found) {
   if (!note.empty()) AddDiagnostic(line.Ctx, note);
 }
 
+// Whether a G word's code has a handler that would read the line (those of
+// Dispatch, and 0 of the contour start).
+bool HasHandler(std::int32_t code) {
+  static constexpr std::array<std::int32_t, 23> handled{0,  1,  2,   3,   11,  12,  13,  37,  38,  70,  71, 81,
+                                                        85, 86, 92, 110, 150, 151, 183, 184, 185, 186, 187};
+  return std::find(handled.begin(), handled.end(), code) != handled.end();
+}
+
+// Whether inches or a sheet are in force.
+bool UnitsOrSheetSet(const ProgramState& state) {
+  return state.GcodeUnitFactor != 1.0 || !NoSheetSize(state) || state.SheetThickness != 0;
+}
+
+// Whether the sheet block G71 would have changed the reading: it sets
+// millimetres and the sheet its words give, so it changes nothing while
+// millimetres and no sheet are in force and the line has no sheet word.
+bool SheetBlockWouldChange(LineScan& line) {
+  const ProgramState& state = line.Ctx.State;
+  const std::string& text = LineText(line);
+  const auto has = [&](std::string_view letter) { return FindOutsideComments(text, letter) != std::string::npos; };
+  return UnitsOrSheetSet(state) || has("X") || has("Y") || has("Z");
+}
+
+// A G word after the line's first whose handler would read the line is not
+// read: the first G word alone chooses the motion (a G0 rule word, G00 and
+// G01 included, is read as a contour start and not named here).
+void NoteLaterMotionWords(LineScan& line) {
+  const std::string text = LineText(line);
+  const std::size_t first = text.find('G');
+  if (first == std::string::npos) return;
+  for (std::size_t g = FindOutsideComments(text, "G", first + 1); g != std::string::npos;
+       g = FindOutsideComments(text, "G", g + 1)) {
+    const std::size_t number = text.find_first_not_of(' ', g + 1);
+    if (number == std::string::npos || !IsDigit(text[number]) || text[number] == '0') continue;
+    double v = 0;
+    try {
+      v = winplat::Val(std::string_view(text).substr(g + 1));
+    } catch (const winplat::NumericError&) {
+      continue;
+    }
+    if (!(std::fabs(v) < 1e6)) continue;
+    const auto code = static_cast<std::int32_t>(std::lround(v));
+    if (!HasHandler(code) || (code == 71 && !SheetBlockWouldChange(line))) continue;
+    NoteOnce(line.In, ReadingNote::LaterMotion,
+             "G" + std::to_string(code) + " is not read; a line's motion comes from its first G word");
+  }
+}
+
+// A T word on a line that is no contour start: only the contour start's line
+// is looked at for its tool (the hole rows by tool range read their own).
+void NoteToolWordOutsideStart(LineScan& line) {
+  const std::int32_t code = line.MotionCode;
+  if (code == 88 || code == 183 || code == 184) return;
+  const std::string& text = LineText(line);
+  for (std::size_t t = FindOutsideComments(text, "T"); t != std::string::npos;
+       t = FindOutsideComments(text, "T", t + 1)) {
+    const std::size_t number = text.find_first_not_of(' ', t + 1);
+    if (number == std::string::npos || !IsDigit(text[number])) continue;
+    NoteOnce(line.In, ReadingNote::ToolWord,
+             WordAt(text, t) + " is not read: the tool comes from the contour start's line");
+    return;
+  }
+}
+
+// The first line read with an earlier program's units or sheet says so,
+// before every other note of the read.
+void NoteEarlierSheet(LineScan& line) {
+  GcodeInterpreter& in = line.In;
+  if (!in.EarlierSheet || line.MotionCode == 70 || line.MotionCode == 71) return;
+  in.EarlierSheet = false;
+  const std::string note =
+      "units and sheet of " + (in.SheetSource.empty() ? std::string("an earlier program") : in.SheetSource);
+  auto& notes = line.Ctx.State.LoadDiagnostics;
+  notes.insert(notes.begin(), note);
+}
+
 void ScanLine(LineScan& line) {
   LineFindings found;
   if (!PrepareLine(line, found)) return;
   if (line.Ctx.State.BlockCondition == BoolTrue) {
     NoteWordProblem(line, found);
+    if (!found.DWord.empty())
+      NoteOnce(line.In, ReadingNote::DWord,
+               found.DWord + " is not read; the radius comes from T, R or the tool table");
     ApplyModalWords(line);
+    NoteLaterMotionWords(line);
     line.MotionCode = ChooseMotionCode(line);
+    NoteToolWordOutsideStart(line);
     if (line.MotionCode == 0) return;
+    NoteEarlierSheet(line);
     Dispatch(line);
   }
   CommonEnd(line);
@@ -542,10 +680,19 @@ void ResetGcodeScan(GcodeInterpreter& in) {
   in.ElementCapReported = false;
   in.LowerCaseWords = false;
   in.InchWordNoted = false;
+  in.ReadingsNoted.reset();
   ProgramState& state = in.Ctx.State;
   state.GcodeReaders = GcodeReaderMemory{};
   state.LoadDiagnostics.clear();
   if (state.GcodeUnitFactor == 0) state.GcodeUnitFactor = 1.0;
+  in.EarlierSheet = UnitsOrSheetSet(state);
+}
+
+void NoteOnce(GcodeInterpreter& in, ReadingNote kind, const std::string& text) {
+  const auto k = static_cast<std::size_t>(kind);
+  if (in.ReadingsNoted[k]) return;
+  in.ReadingsNoted[k] = true;
+  AddDiagnostic(in.Ctx, text);
 }
 
 void FlushGcodeScan(GcodeInterpreter& in) {

@@ -2,6 +2,7 @@
 // The G-code line interpreter: its persistent state, the values of the line
 // being read, and the entry points of a load (reset, scan, flush).
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,9 @@
 #include "toolpath/geometry.h"
 
 namespace fieldray::toolpath {
+
+// The note on a line holding lower-case words.
+constexpr const char* LowerCaseWordsNote = "lower-case words are not read";
 
 // Elements a single load may append; further appends are refused with one
 // diagnostic so that no program can exhaust memory.
@@ -39,6 +43,17 @@ struct ScanLineState {
 
 struct LineScan;
 
+// Readings of this dialect that a program's author may not expect, each named
+// once a program on the first line that shows it.
+enum class ReadingNote : unsigned {
+  DWord,          // a D word: the radius comes from T, R or the tool table
+  LeadingZero,    // G01, G02, G03, G04: read as a contour start (G0)
+  LaterMotion,    // a second G word with a handler: not read
+  ToolLookUp,     // a T word the tool table has no radius for
+  ToolWord,       // a T word on a line other than a contour start's
+  Count
+};
+
 // Handler of the cycle, parameter and condition codes (cycle_words.cpp).
 void CannedCycleWords(LineScan& line);
 
@@ -60,7 +75,19 @@ struct GcodeInterpreter {
   bool LowerCaseWords = false;
   // Set once the program's first G20 has been noted.
   bool InchWordNoted = false;
+  // The readings already named in this program.
+  std::bitset<static_cast<std::size_t>(ReadingNote::Count)> ReadingsNoted;
+  // The sheet block whose units and sheet are in force, "INCH.NC (G70, line
+  // 1)"; kept from load to load as the units and the sheet are.
+  std::string SheetSource;
+  // Set while a program is read with an earlier program's units or sheet,
+  // until its own sheet block or the note that says so.
+  bool EarlierSheet = false;
 };
+
+// Adds `text` as a diagnostic of the line being read unless a note of `kind`
+// was already given in this program.
+void NoteOnce(GcodeInterpreter& in, ReadingNote kind, const std::string& text);
 
 // Values of the line being interpreted; they start fresh on every line.
 struct LineScan {

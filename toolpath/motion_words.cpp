@@ -48,7 +48,9 @@ void ContourStart(LineScan& line) {
   }
 
   std::int16_t lookUp = BoolTrue;
-  double radius = GetGcodeRadius(line.Ctx, lookUp);
+  std::string lookUpNote;
+  double radius = GetGcodeRadius(line.Ctx, lookUp, &lookUpNote);
+  if (!lookUpNote.empty()) NoteOnce(line.In, ReadingNote::ToolLookUp, lookUpNote);
   double x = ReadLineX(line);
   double y = ReadLineY(line);
   double z = WordValue(line, "Z") * state.GcodeUnitFactor;
@@ -96,8 +98,7 @@ void PolarLine(LineScan& line) {
   ReadBlockWords(line);
   PathElement& e = line.Image;
   e.CompSide = static_cast<std::int16_t>(s.CutterCompMode);
-  std::int16_t noLookUp = 0;
-  e.CompRadius = GetGcodeRadius(line.Ctx, noLookUp);
+  e.CompRadius = RadiusInForce(line.Ctx);
   e.MoveCode = 1;
 
   double a = WordValue(line, "A");
@@ -129,6 +130,11 @@ void SheetBlock(LineScan& line) {
   if (state.HandOffFlag == 0) state.VarTable.fill(0);
   double factor = line.MotionCode == 70 ? 25.4 : 1.0;
   state.GcodeUnitFactor = factor;
+  // Later programs without a sheet block of their own read with these.
+  const std::string& path = line.Ctx.GcodeAwk.FileName();
+  line.In.SheetSource = path.substr(path.rfind('\\') + 1) + (line.MotionCode == 70 ? " (G70, line " : " (G71, line ") +
+                        std::to_string(line.Ctx.GcodeAwk.LineNumber()) + ")";
+  line.In.EarlierSheet = false;
 
   struct SheetEntry {
     std::size_t Index;

@@ -1,10 +1,13 @@
 // The G-code word readers and the tool look-up.
 #include "toolpath/word_readers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "job/grid_cells.h"
+#include "toolpath/standin_codes.h"
 #include "winplat/numeric.h"
 #include "winplat/text.h"
 
@@ -80,14 +83,23 @@ float ReadCentre(ToolpathContext& ctx, const char* letter, float& last, bool rem
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The tool grid's radius for the T word of the line; 0 when the word names no
-// cell. The group (1 or 2) is the number in the word's first two characters;
-// the row the third and fourth (a lower-case letter a..z third counts as
+// cell, and then `note` says why where the line has a T word with a number.
+// The group (1 or 2) is the number in the word's first two characters; the
+// row the third and fourth (a lower-case letter a..z third counts as
 // 10..35), or the first two when those give 0, in column 3.
-double ToolRadius(ToolpathContext& ctx) {
+double ToolRadius(ToolpathContext& ctx, std::string& note) {
   std::string w;
   WordText(ctx, "T", w);
+  w = LettersAsWritten(std::move(w));  // a row letter d or e reads as written
+  const std::string written = w.substr(0, std::min(w.find_first_of(" ()"), w.size()));
+  const bool numbered = !written.empty() && IsDigit(written[0]);
+  const std::string fallback = "; radius " + winplat::CStr(DefaultToolRadius);
   double g = winplat::Val(w.substr(0, 2));
-  if (g != 1 && g != 2) return 0;
+  if (g != 1 && g != 2) {
+    if (numbered) note = "no tool group " + written.substr(0, 2) + " in the tool table" + fallback;
+    return 0;
+  }
+  if (numbered) note = "T" + written + " names no tool in the tool table" + fallback;
   std::string c3 = winplat::Trim(w.size() > 2 ? w.substr(2, 1) : "");
   std::string c4 = winplat::Trim(w.size() > 3 ? w.substr(3, 1) : "");
   std::int32_t row = 0, col = 0;
@@ -140,7 +152,7 @@ float GetGcodeJ(ToolpathContext& ctx, bool remember) {
   return ReadCentre(ctx, "J", ctx.State.GcodeReaders.LastJ, remember);
 }
 
-double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag) {
+double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag, std::string* lookUpNote) {
   GcodeReaderMemory& memory = ctx.State.GcodeReaders;
   if (flag != 0) memory.LastRadius = 0;
   std::string text;
@@ -152,8 +164,12 @@ double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag) {
   }
   if (SingleIsZero(r)) r = 0;
   if (flag != 0 && r == 0) {
-    r = ToolRadius(ctx);
-    if (r == 0) r = DefaultToolRadius;
+    std::string note;
+    r = ToolRadius(ctx, note);
+    if (r == 0) {
+      r = DefaultToolRadius;
+      if (lookUpNote) *lookUpNote = note;
+    }
   }
   r = std::fabs(r);
   if (r != 0)
@@ -162,6 +178,8 @@ double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag) {
     r = memory.LastRadius;
   return r;
 }
+
+double RadiusInForce(const ToolpathContext& ctx) { return ctx.State.GcodeReaders.LastRadius; }
 
 bool GetGcodeA(const std::string& text, double& angle) {
   std::size_t p = text.find('A');

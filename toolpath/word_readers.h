@@ -36,7 +36,13 @@ float GetGcodeJ(ToolpathContext& ctx, bool remember = true);
 // The radius (modal). A nonzero flag marks a contour start: the last radius is
 // forgotten and, without an R word, the radius comes from the tool grid through
 // the T word (10 when the look-up finds nothing).
-double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag);
+// With a tool look-up that finds no radius for the line's T word, `lookUpNote`
+// (when given) says so; it is left as it is otherwise.
+double GetGcodeRadius(ToolpathContext& ctx, std::int16_t& flag, std::string* lookUpNote = nullptr);
+
+// The tool radius the last contour start set. A move's R word is its corner
+// or arc radius, never the tool's.
+double RadiusInForce(const ToolpathContext& ctx);
 
 // True, with the number after it in `angle`, when `text` holds "A".
 bool GetGcodeA(const std::string& text, double& angle);

@@ -471,15 +471,14 @@ TEST_F(ProgramOnBoards, SmallProgramsProjectAsWrittenOrSayWhy) {
       {"L.NC", "G0 X0 Y0 R10\nG1 X100 Y0\nG1 X100 Y100\n", "C:\\Fieldray\\Jobs\\L.NC"},
       {"BACK.NC", "G0 X0 Y0 R10\nG1 X100 Y0\nG1 X0 Y2\n", "C:\\Fieldray\\Jobs\\BACK.NC"},
       {"PLATE.NC", "G0 X0 Y0\nG1 X40 Y0\nG1 X40 Y30\nG1 X0 Y30\nG1 X10 Y\n",
-       "C:\\Fieldray\\Jobs\\PLATE.NC; 1 problem(s) in PLATE.NC: line 5: Y has no number, read as 0"},
+       "C:\\Fieldray\\Jobs\\PLATE.NC; 1 problem(s): line 5: Y has no number, read as 0"},
       {"WRENCH.NC", "(X and Y in brackets)\nG0 X0 Y0\nG1 X[12.92+#<x_offset>] Y5\nG1 X20 Y5\n",
-       "C:\\Fieldray\\Jobs\\WRENCH.NC; 1 problem(s) in WRENCH.NC: line 3: X[12.92+#<x_offset>] is not read"},
+       "C:\\Fieldray\\Jobs\\WRENCH.NC; 1 problem(s): line 3: X[12.92+#<x_offset>] is not read"},
       {"GGGG.NC", "G0 X0 Y0\nG1 X5 Y5\nGGGG\nQ99 Z\n",
-       "C:\\Fieldray\\Jobs\\GGGG.NC; 2 problem(s) in GGGG.NC: line 3: G has no number, read as 0"},
+       "C:\\Fieldray\\Jobs\\GGGG.NC; 2 problem(s): line 3: G has no number, read as 0"},
       {"COMP.NC", "g20 g64 g17\ng0x-.2y-.2z0\ng1x0y0\ng1y1\n",
-       "C:\\Fieldray\\Jobs\\COMP.NC; COMP.NC: no motion read; G-code words are read in upper case; 4 problem(s) "
-       "in COMP.NC: line 1: lower-case words are not read"},
-      {"SHEET.NC", "G71 X100 Y100 Z5\n", "C:\\Fieldray\\Jobs\\SHEET.NC; SHEET.NC: no motion read"},
+       "C:\\Fieldray\\Jobs\\COMP.NC; no motion read; 4 problem(s): line 1: lower-case words are not read"},
+      {"SHEET.NC", "G71 X100 Y100 Z5\n", "C:\\Fieldray\\Jobs\\SHEET.NC; no motion read"},
       {"NOISE.NC", noise, nullptr},
   };
   std::map<std::string, std::int32_t> width;
@@ -501,7 +500,7 @@ TEST_F(ProgramOnBoards, SmallProgramsProjectAsWrittenOrSayWhy) {
     width[c.name] = right >= left ? right - left : 0;
   }
   // Random bytes read as nothing, and say so.
-  EXPECT_NE(console.msg.find("NOISE.NC: no motion read"), std::string::npos) << console.msg;
+  EXPECT_NE(console.msg.find("NOISE.NC; no motion read"), std::string::npos) << console.msg;
   // The near-reversal turns round its far end as the L turns its corner: its
   // copies reach no further than the L's.
   EXPECT_GT(width["L.NC"], 0);

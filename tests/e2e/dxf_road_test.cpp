@@ -242,9 +242,9 @@ TEST_F(DxfRoad, APickSaysEverythingItFoundInOneLine) {
        "C:\\Fieldray\\Jobs\\PLATE.NC; Frames 1 (362 points), 2 (236), 3 (293), 4 (236), 5 (236) not written: "
        "Disk is full. File will not be saved.; Caption font C:\\Fieldray\\stick.vxf could not be loaded"},
       {"MIXED.NC", "G0 X0 Y0\ng1 x50 y0\nG1 X100 Y50\n", false, false,
-       "C:\\Fieldray\\Jobs\\MIXED.NC; 1 problem(s) in MIXED.NC: line 2: lower-case words are not read"},
+       "C:\\Fieldray\\Jobs\\MIXED.NC; 1 problem(s): line 2: lower-case words are not read"},
       {"LETTERS.NC", "G0 X0 Y0\nG1 X50 Y0\n\nG1 X12abc Y5\n", false, false,
-       "C:\\Fieldray\\Jobs\\LETTERS.NC; 1 problem(s) in LETTERS.NC: line 4: X12abc read as 12"},
+       "C:\\Fieldray\\Jobs\\LETTERS.NC; 1 problem(s): line 4: X12abc read as 12"},
   };
   const std::string goodFont = testsupport::ReadFile(font);
   for (const auto& c : cases) {

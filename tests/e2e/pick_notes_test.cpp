@@ -73,10 +73,10 @@ TEST_F(DxfRoad, APickNamesWhatItCouldNotTakeAsWritten) {
       {"BLOCKS.DXF", Drawing(block, insert + insert + Rectangle(10, 10, 250, 150)),
        "C:\\Fieldray\\Jobs\\BLOCKS.DXF; 3 entities of kinds not read: SPLINE 1, HATCH 1, LWPOLYLINE 1"},
       {"G20.NC", "G20\nG0 X10 Y10\nG1 X100 Y10\nG20\n",
-       "C:\\Fieldray\\Jobs\\G20.NC; 1 problem(s) in G20.NC: line 1: G20 (inches) is not read; inches here come "
+       "C:\\Fieldray\\Jobs\\G20.NC; 1 problem(s): line 1: G20 (inches) is not read; inches here come "
        "with the sheet block G70"},
       {"NAMED.NC", "#<WIDTH> = 80\nG1 X#<WIDTH> Y0\nG1 X[40+40] Y50\n",
-       "C:\\Fieldray\\Jobs\\NAMED.NC; 3 problem(s) in NAMED.NC: line 1: #<WIDTH> is not read"},
+       "C:\\Fieldray\\Jobs\\NAMED.NC; 3 problem(s): line 1: #<WIDTH> is not read"},
       // 51 x 20 is read as inches: 1295 x 508 mm, far past field S's 1200 mm.
       {"LOGO.DXF", Drawing("", Rectangle(50, 50, 101, 70)),
        "C:\\Fieldray\\Jobs\\LOGO.DXF; read as inches (under 150 x 100): x 25.4; 1295 x 508 mm is larger than field "
@@ -147,7 +147,7 @@ TEST_F(DxfRoad, ALongMisreadWordGivesWayToAFullDisk) {
   Program p;
   p.forms.Main.OnOff.SetValue(1);
   const std::string msg = p.PickOnAFullDisk("LONGWORD.NC");
-  const std::string note = "C:\\Fieldray\\Jobs\\LONGWORD.NC; 1 problem(s) in LONGWORD.NC: line 3: X1qqq";
+  const std::string note = "C:\\Fieldray\\Jobs\\LONGWORD.NC; 1 problem(s): line 3: X1qqq";
   const std::string failure = "; Frame 1 not written (152 points): Disk is full. File will not be saved.; "
                               "Caption font C:\\Fieldray\\stick.vxf could not be loaded";
   EXPECT_EQ(msg.rfind(note, 0), 0u) << msg;
@@ -168,10 +168,10 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
   } cases[] = {
       {dxf / "mozman-ezdxf" / "forms.dxf", "C:\\Fieldray\\Jobs\\forms.dxf; 33 entities of kinds not read: LWPOLYLINE 33"},
       {gcode / "linuxcnc" / "comp-g1.ngc",
-       "C:\\Fieldray\\Jobs\\comp-g1.ngc; 2 problem(s) in comp-g1.ngc: line 7: G20 (inches) is not read; inches "
+       "C:\\Fieldray\\Jobs\\comp-g1.ngc; 3 problem(s): line 7: G20 (inches) is not read; inches "
        "here come with the sheet block G70"},
       {gcode / "linuxcnc" / "metric_wrench.ngc",
-       "C:\\Fieldray\\Jobs\\metric_wrench.ngc; 24 problem(s) in metric_wrench.ngc: line 3: #<x_offset> is not "
+       "C:\\Fieldray\\Jobs\\metric_wrench.ngc; 24 problem(s): line 3: #<x_offset> is not "
        "read; 106 x 102 mm is larger than field S: 4 point(s) held at its edge"},
       // A logo of 51 x 20 read as inches: more points than the board holds.
       {dxf / "joco-nz-dxf2gcode-plasma" / "1997_simplified_doppelte_linien.dxf",

@@ -86,7 +86,7 @@ TEST_F(InterpreterTest, WithASheetTheCornerRadiusIsTheUWord) {
   Feed({"G0 X0 Y0", "G1 X10 Y0 R2", "G1 X10 Y10 U2", "G1 X0 Y10"});
   ASSERT_EQ(Count(), 5);
   EXPECT_MOVE(El(2), 1, 10, 0);
-  EXPECT_EQ(El(2).CompRadius, 2);  // R is the compensation radius
+  EXPECT_EQ(El(2).CompRadius, 10);  // R on a move is no tool radius: the start's stays
   EXPECT_MOVE(El(3), 1, 10, 8);
   EXPECT_MOVE(El(4), 2, 8, 10);  // left turn
   EXPECT_NEAR(El(4).CentreX, 8, 2e-3);
@@ -144,10 +144,11 @@ TEST_F(InterpreterTest, DepthIsModalAndReachingTheThicknessIsAThroughCut) {
 
 TEST_F(InterpreterTest, AContourStartTakesTheCompensationOfItsFirstLine) {
   Sheet();
-  Feed({"G0 X0 Y0", "G1 G41 X10 Y0 R3", "G1 G40 X20 Y0"});
+  Feed({"G0 X0 Y0 R3", "G1 G41 X10 Y0 R5", "G1 G40 X20 Y0"});
   ASSERT_EQ(Count(), 3);
   EXPECT_EQ(El(1).CompSide, 1);
-  EXPECT_EQ(El(1).CompRadius, 3);
+  EXPECT_EQ(El(1).CompRadius, 3);  // the start's own: R on a move is no tool radius
+  EXPECT_EQ(El(2).CompRadius, 3);
   EXPECT_EQ(El(2).CompSide, 1);
   EXPECT_EQ(El(3).CompSide, 1);  // the cancelling move keeps the side
 }

@@ -150,6 +150,12 @@ TEST_F(InterpreterTest, PatternLinesFillTheirRow) {
   EXPECT_EQ(state.PatternTable[0][5], 51);
   EXPECT_EQ(state.PatternTable[0][6], 0);  // R5 ignored
   EXPECT_EQ(state.LoadDiagnostics.size(), 1u);
+  // No letter is an exponent: 2D1 and 3e1 are 2 and 3, not 20 and 30.
+  state.GcodeUnitFactor = 1;
+  Feed({"*T4=2D1 R0=3e1 R1=5E1"});
+  EXPECT_EQ(state.PatternTable[4][0], 2);
+  EXPECT_EQ(state.PatternTable[4][1], 3);
+  EXPECT_EQ(state.PatternTable[4][2], 5);
 }
 
 TEST_F(InterpreterTest, PatternLinesOutsideTheTableChangeNothing) {

@@ -148,8 +148,8 @@ TEST_F(OffsetProgramTest, OffsetCopiesStayOnTheirSideOfThePart) {
       {"side switch",
        "G0 X0 Y0\nG41\nG1 X50 Y0\nG42\nG1 X100 Y0\nG1 X100 Y40\nG41\nG1 X50 Y40\nG1 X0 Y40\nG1 X0 Y0\n",
        {10, 20, 20}, 1, 20, -1},
-      {"arc after arc", "G0 X0 Y0\nG41\nG2 X20 Y0 I10 J0\nG3 X40 Y0 I10 J0\nG2 X60 Y0 I10 J0\nG1 X80 Y0\n", {20}, 1,
-       20, 0.5},
+      {"arc after arc", "G0 X0 Y0\nG41\nG2 X20 Y0 I10 J0\nG3 X40 Y0 I10 J0\nG2 X60 Y0 I10 J0\nG1 X80 Y0\n",
+       {10, 20}, 1, 20, 0.5},
       {"near reversal", "G0 X0 Y0\nG41\nG1 X100 Y0\nG1 X0 Y2\n", {10, 20}, 0.2, 20, -1},
       {"reversal at the first joint", "G0 X0 Y0\nG41\nG1 X100 Y0\nG1 X0 Y0\n", {10, 20}, 0.2, 20, -1},
   };
@@ -229,16 +229,26 @@ TEST_F(ProgramTest, SideSwitchStepsAndArcsEndOnTheirCircles) {
   RoundAsTheLoaderDoes(state.PathElements);
   RadiusOffset arcs;
   RadiusOffsetPass(arcs, state.PathElements);
-  // The middle arc's offset radius is 10 - 20: it is dropped, and the outer
-  // arcs meet where their circles of radius 30 cross.
-  ASSERT_NO_FATAL_FAILURE(expectCopies(arcs, {{88, -20, 0}, {2, 30, -22.3607}, {2, 72.3607, -20}, {1, 80, -20}}));
+  // The contour start takes the first arc's side (G41 on a line of its
+  // own), so both copies are drawn, at 10 and at 20. The middle arc's offset
+  // radius is 10 - 10 or 10 - 20: it is dropped, and the outer arcs meet
+  // where their circles of radius 20 (touching) or 30 cross.
+  ASSERT_NO_FATAL_FAILURE(expectCopies(arcs, {{88, -10, 0},
+                                              {2, 30, 0},
+                                              {2, 67.3205, -10},
+                                              {1, 80, -10},
+                                              {88, -20, 0},
+                                              {2, 30, -22.3607},
+                                              {2, 72.3607, -20},
+                                              {1, 80, -20}}));
   for (int i = 1; i <= arcs.OutputCount; ++i) {
     const PathElement& e = arcs.OffsetOutput[static_cast<std::size_t>(i)];
     if (e.MoveCode != 2 && e.MoveCode != 3) continue;
+    const double radius = i < 4 ? 20 : 30;
     const PathElement& from = arcs.OffsetOutput[static_cast<std::size_t>(i - 1)];
-    EXPECT_NEAR(std::hypot(from.EndX - e.CentreX, from.EndY - e.CentreY), 30, 1e-3) << "element " << i;
-    EXPECT_NEAR(std::hypot(e.EndX - e.CentreX, e.EndY - e.CentreY), 30, 1e-3) << "element " << i;
-    EXPECT_NEAR(std::fabs(e.ArcDiameter), 60, 1e-3) << "element " << i;
+    EXPECT_NEAR(std::hypot(from.EndX - e.CentreX, from.EndY - e.CentreY), radius, 1e-3) << "element " << i;
+    EXPECT_NEAR(std::hypot(e.EndX - e.CentreX, e.EndY - e.CentreY), radius, 1e-3) << "element " << i;
+    EXPECT_NEAR(std::fabs(e.ArcDiameter), 2 * radius, 1e-3) << "element " << i;
   }
 }
 
@@ -267,9 +277,10 @@ TEST_F(OffsetProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
       // its band.
       {"slot", "G0 X0 Y0 R3\nG42\nG1 X-20 Y0\nG2 X-20 Y10 I0 J5\nG1 X0 Y10\nG3 X0 Y0 I0 J-5\n", {-3, -6},
        {0.05, -1}},
-      // A crescent 4 mm thick, its start on side 0 (so only the side 2 copy
-      // is drawn): the inner arc collapses, the outer one keeps to its circle.
-      {"crescent", "G0 X-12 Y0\nG41\nG2 X12 Y0 I12 J-9\nG3 X-12 Y0 I-12 J-5\n", {20}, {-1}},
+      // A crescent 4 mm thick, its start on side 1 as its first arc (G41 on
+      // a line of its own): the inner arcs collapse, the outer ones keep to
+      // their circles.
+      {"crescent", "G0 X-12 Y0\nG41\nG2 X12 Y0 I12 J-9\nG3 X-12 Y0 I-12 J-5\n", {10, 20}, {-1, -1}},
       // A side switch where the path turns back: on side 0 the two offsets
       // meet at one point, at the switch and at the start, and no step of
       // no length is drawn there. (The line back to the start is not

@@ -291,7 +291,7 @@ TEST_F(ProgramTest, WordsReadOtherThanWrittenAreNamedWithTheirLine) {
       {"G0 X0 Y0\nG1 X12a5 Y5\n", {"line 2: lower-case words are not read", "line 2: X12a5 read as 12"}, 2},
       // Nothing to say: comments, block and program numbers, corners with a
       // slash, words run together, expressions, a pattern line, a tool list.
-      {"%\nO1000abc (PART abc1)\nN10x G0 X0 Y0 ; move x1\nG54/ G1 X10Y5\nG1 X=5*2 Y3\n*T3=12.5 R0=4\nG1 X1(a1)\nG183 X0 Y7 I200 T1-3,6\n",
+      {"%\nO1000abc (PART abc1)\nN10x G0 X0 Y0 ; move x1\nG54/ G0 X10Y5\nG1 X=5*2 Y3\n*T3=12.5 R0=4\nG1 X1(a1)\nG183 X0 Y7 I200 T1-3,6\n",
        {},
        5},
       {"*t3=12 R0=4\nG0 X0 Y0\n", {"line 1: lower-case words are not read"}, 1},
