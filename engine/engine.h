@@ -37,19 +37,29 @@ struct Engine {
   // Set once the program has been ended through EndProgramNow.
   bool Ended = false;
   FrameBuilders Builders;
+  // The pick asked for last while the engine was busy; it runs once the
+  // busy work has ended (see AskForPick).
+  std::function<void()> HeldPick;
 };
 
-// Holds the engine busy count up while it lives.
+// Holds the engine busy count up while it lives. The outermost scope, as
+// it ends, runs the pick held meanwhile, and any held while that one runs.
 class BusyScope {
  public:
-  explicit BusyScope(Engine& engine) : state_(engine.State) { ++state_.EngineBusy; }
-  ~BusyScope() { --state_.EngineBusy; }
+  explicit BusyScope(Engine& engine) : engine_(engine) { ++engine.State.EngineBusy; }
+  ~BusyScope();
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  ProgramState& state_;
+  Engine& engine_;
 };
+
+// A pick (an open of a job, a position of the remote box): run now, busy,
+// when the engine is idle; while it is busy (a pick runs, or waits within
+// its caption time) held in place of any pick held before, to run whole
+// after the busy work has ended. Only the last pick asked for runs.
+void AskForPick(Engine& engine, std::function<void()> pick);
 
 // Ends the program through the engine's exit routine.
 void EndProgramNow(Engine& engine);
