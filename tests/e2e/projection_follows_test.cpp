@@ -202,4 +202,37 @@ TEST_F(ProjectionFollows, TheListHighlightsTheJobOnTheTableAndAClickOnItReopensI
   EXPECT_TRUE(Same("plate-nc-again", "plate-nc")) << "the highlighted job was not opened again";
 }
 
+// One marker line lands at one place whatever was projected before it: a
+// centred drawing, a drawing in one quadrant, a program, a job of field A,
+// run field None chosen on the field-offsets tab.
+TEST_F(ProjectionFollows, MarkersLandAtOnePlaceWhateverCameBefore) {
+  const std::string markers = "tab Main.SSTab1 \"Markers\"\nmouse up Main.MarkerWin 350 500\n";
+  const struct {
+    const char* name;
+    const char* before;
+  } cases[] = {
+      {"centred", "pick Main.File1 \"CENTRED.DXF\"\n"},
+      {"flange", "pick Main.File1 \"FLANGE.DXF\"\n"},
+      {"quadrant", "pick Main.File1 \"PLATE.DXF\"\n"},
+      {"program", "pick Main.File1 \"FRAME.NC\"\n"},
+      {"field-a", "click Main.OptFld(2)\npick Main.File1 \"FRAME.NC\"\nclick Main.OptFld(1)\n"},
+      {"run-none", "tab Main.SSTab1 \"Field Offsets\"\nclick Main.FldOpt(2)\nclick Main.FldOpt(0)\n"},
+  };
+  std::string commands = Ready(1) +
+                         "tab Main.SSTab1 \"Markers\"\nclick Main.BtnLine(1)\n"
+                         "mouse down Main.MarkerWin 350 200\nmouse move Main.MarkerWin 350 500 left\n"
+                         "mouse up Main.MarkerWin 350 500\n" +
+                         Shot("alone");
+  for (const auto& c : cases) commands += c.before + markers + Shot(c.name);
+  Run("follows-marker-place", commands + "quit\n");
+  if (HasFatalFailure()) return;
+  // The line (200, 500)-(500, 500) at field S's scale, no offset: (128, 320)-(320, 320).
+  const testsupport::PixelBox alone =
+      testsupport::LitProjectionArea(root_ / "C" / "TEMP" / "f" / "alone.png");
+  EXPECT_NEAR(alone.left, 128, 3) << run_.log;
+  EXPECT_NEAR(alone.right, 320, 3);
+  EXPECT_NEAR(alone.top, 320, 3);
+  for (const auto& c : cases) EXPECT_TRUE(Same(c.name, "alone")) << "the markers after " << c.name << " moved";
+}
+
 }  // namespace
