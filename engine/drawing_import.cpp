@@ -342,6 +342,7 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   engine.State.JobPoints.clear();
   engine.State.JobFileName = FileNameOf(path);
   engine.State.JobPath = path;
+  engine.JobUnderCaption = engine.Console.CheckState(OutputCheck::CapBtn) == 1 ? path : std::string();
   // Judged by the file opened: one outside the job folder and the machine's
   // drives is refused, as the job intake refuses it.
   const winplat::File job = winplat::OpenJobFile(path, engine.State.JobPlaces);

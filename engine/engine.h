@@ -2,6 +2,7 @@
 // What every engine procedure works with: the program state, the device
 // library, the main window's controls and the routine that ends the program.
 #include <functional>
+#include <string>
 
 #include "engine/console_view.h"
 #include "engine/vexlib_binding.h"
@@ -37,9 +38,14 @@ struct Engine {
   // Set once the program has been ended through EndProgramNow.
   bool Ended = false;
   FrameBuilders Builders;
+  // Opens a job as a pick in the job list does; installed by the program.
+  std::function<void(const std::string& path)> OpenJob;
   // The pick asked for last while the engine was busy; it runs once the
   // busy work has ended (see AskForPick).
   std::function<void()> HeldPick;
+  // The job last opened while Project Caption was checked by hand (its
+  // projection left to the caption); "" once a job is opened without it.
+  std::string JobUnderCaption;
 };
 
 // Holds the engine busy count up while it lives. The outermost scope, as

@@ -235,4 +235,24 @@ TEST_F(ProjectionFollows, MarkersLandAtOnePlaceWhateverCameBefore) {
   for (const auto& c : cases) EXPECT_TRUE(Same(c.name, "alone")) << "the markers after " << c.name << " moved";
 }
 
+// Project Caption checked, a job picked under it, then unchecked: the job is
+// projected as when picked without the caption, without a second pick.
+TEST_F(ProjectionFollows, ProjectCaptionUncheckedShowsTheJobPickedUnderIt) {
+  Run("follows-caption-off", Ready(1) + "pick Main.File1 \"FRAME.NC\"\n" + Shot("frame-alone") +
+                                 "pick Main.File1 \"PLATE.DXF\"\n" + Shot("plate-alone") +
+                                 // After a centred drawing, which greys the field options.
+                                 "pick Main.File1 \"CENTRED.DXF\"\nclick Main.CapBtn\n"
+                                 "pick Main.File1 \"FRAME.NC\"\n" +
+                                 Shot("frame-captioned") + "click Main.CapBtn\n" + Shot("frame-shown") +
+                                 "expect Main.LblXAdj \"3000\"\nexpect Main.OptFld(1) \"True\"\n"
+                                 "expect Main.Msg \"C:\\Fieldray\\Jobs\\FRAME.NC\"\n"
+                                 "click Main.CapBtn\npick Main.File1 \"PLATE.DXF\"\nclick Main.CapBtn\n" +
+                                 Shot("plate-shown") + "quit\n");
+  if (HasFatalFailure()) return;
+  EXPECT_GT(Lit("frame-alone"), 200) << run_.log;
+  EXPECT_FALSE(Same("frame-captioned", "frame-alone")) << "the caption was not projected";
+  EXPECT_TRUE(Same("frame-shown", "frame-alone")) << "FRAME.NC is not shown once the caption is off";
+  EXPECT_TRUE(Same("plate-shown", "plate-alone")) << "PLATE.DXF is not shown once the caption is off";
+}
+
 }  // namespace
