@@ -348,6 +348,7 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   const winplat::File job = winplat::OpenJobFile(path, engine.State.JobPlaces);
   if (job.Error() == winplat::ERROR_NOT_SAME_DEVICE) {
     ControlCall([&] { dxf1.Clear(); });
+    BlankDisplay(engine);
     engine.Console.SetMsg("Job refused: " + FileNameOf(path) + " is not a file of " + FolderOf(path));
     return;
   }
@@ -360,6 +361,8 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   PickScope pick(engine, tooLarge ? TooLargeText(path, size) : path);
   if (tooLarge) {
     ControlCall([&] { dxf1.Clear(); });
+    // Neither the boards nor the preview keep the job before.
+    BlankDisplay(engine);
     MessageCaption(engine, "File Too Large");
     return;
   }
