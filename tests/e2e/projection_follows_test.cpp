@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "console/main_form.h"
+#include "picture_pixels.h"
 #include "program_runner.h"
 #include "test_support.h"
+#include "winplat/controls/geometry.h"
 #include "winplat/hw/projection.h"
 
 namespace {
@@ -28,6 +31,12 @@ constexpr const char* kCentredDxf =
     "0\nLINE\n8\n0\n10\n200\n20\n150\n11\n-200\n21\n150\n"
     "0\nLINE\n8\n0\n10\n-200\n20\n150\n11\n-200\n21\n-150\n"
     "0\nENDSEC\n0\nEOF\n";
+
+// The main window as the program lays it out, for the places of its controls.
+fieldray::console::MainForm& PreviewForm() {
+  static fieldray::console::MainForm form;
+  return form;
+}
 
 // The operator line that saves the projection as `name`.png in C:\TEMP\f.
 std::string Shot(const std::string& name) { return "projection \"C:\\TEMP\\f\\" + name + ".png\"\n"; }
@@ -253,6 +262,40 @@ TEST_F(ProjectionFollows, ProjectCaptionUncheckedShowsTheJobPickedUnderIt) {
   EXPECT_FALSE(Same("frame-captioned", "frame-alone")) << "the caption was not projected";
   EXPECT_TRUE(Same("frame-shown", "frame-alone")) << "FRAME.NC is not shown once the caption is off";
   EXPECT_TRUE(Same("plate-shown", "plate-alone")) << "PLATE.DXF is not shown once the caption is off";
+}
+
+// The preview box shows what the laser shows: the part picked, nothing once
+// a file is refused as too large, and nothing at start, whatever an earlier
+// run left on the boards.
+TEST_F(ProjectionFollows, ThePreviewShowsWhatTheLaserShows) {
+  const std::string big = "999\n" + std::string(120000, 'x') + "\n0\nEOF\n";
+  const auto window = [](const std::string& name) {
+    return "screenshot Main \"C:\\TEMP\\f\\" + name + "-window.png\"\n";
+  };
+  Run("follows-preview", Ready(1) + "pick Main.File1 \"PLATE.NC\"\n" + window("plate") + Shot("plate") +
+                             "pick Main.File1 \"PLATE.NC\"\nquit\n");
+  if (HasFatalFailure()) return;
+  testsupport::WriteFile(root_ / "C" / "Fieldray" / "Jobs" / "BIG.DXF", big);
+  const testsupport::ProgramRun again = testsupport::RunFieldrayScript(
+      root_, window("start") + Shot("start") + Ready(1) + "pick Main.File1 \"PLATE.NC\"\n" + window("again") +
+                 "pick Main.File1 \"BIG.DXF\"\nexpect Main.File1 \"BIG.DXF\"\n" + window("big") + Shot("big") +
+                 "quit\n");
+  ASSERT_EQ(again.status, 0) << again.log;
+  // Lit pixels of the preview box in a picture of the main window.
+  const winplat::controls::Box box = winplat::controls::PlaceOnForm(PreviewForm().DispLaser);
+  const auto preview = [&](const std::string& name) {
+    const winplat::Picture picture = Picture(name + "-window");
+    EXPECT_GT(picture.width, 0) << name;
+    return testsupport::PixelsWhere(picture, box.x, box.y, box.x + box.w, box.y + box.h,
+                                    [](winplat::COLORREF c) { return c != 0; })
+        .count;
+  };
+  EXPECT_GT(Lit("plate"), 200) << run_.log;
+  EXPECT_GT(preview("plate"), 10) << "the preview draws the part projected";
+  EXPECT_EQ(Lit("start"), 0);
+  EXPECT_EQ(preview("start"), 0) << "the preview draws a part of the earlier run";
+  EXPECT_EQ(preview("again"), preview("plate"));
+  EXPECT_EQ(preview("big"), 0) << "the preview keeps the part before the file too large";
 }
 
 }  // namespace
