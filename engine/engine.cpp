@@ -16,15 +16,19 @@ namespace {
 // Runs the held picks one after another, each busy while it runs; a fault
 // ends that pick only and is shown, as a handler's would be.
 void RunHeldPicks(Engine& engine) {
+  struct Busy {
+    ProgramState& state;
+    explicit Busy(ProgramState& s) : state(s) { ++state.EngineBusy; }
+    ~Busy() { --state.EngineBusy; }
+  };
   while (engine.HeldPick && !engine.Ended) {
     const std::function<void()> pick = std::exchange(engine.HeldPick, nullptr);
-    ++engine.State.EngineBusy;
+    const Busy busy(engine.State);
     try {
       pick();
     } catch (const std::exception& ex) {
       engine.Console.SetMsg(ex.what());
     }
-    --engine.State.EngineBusy;
   }
 }
 
