@@ -64,11 +64,11 @@ void MessageCaption(Engine& engine, const char* text) {
   ShowCaption(engine, caption, false);
 }
 
-// A drawing that gives no frame: the job's frames go and Msg says why, with
-// a fixed text in place of the path or with the reason after it. Unlike
-// BlankDisplay, the frame the boards show and the preview are not redrawn.
+// A drawing that gives no frame: the boards and the preview show nothing of
+// the job before, and Msg says why, with a fixed text in place of the path
+// or with the reason after it.
 void NothingToShow(Engine& engine, const std::string& why, bool fixedText) {
-  DropJobFrames(engine);
+  BlankDisplay(engine);
   if (fixedText)
     SetPickHead(engine, why);
   else

@@ -265,8 +265,8 @@ TEST_F(ProjectionFollows, ProjectCaptionUncheckedShowsTheJobPickedUnderIt) {
 }
 
 // The preview box shows what the laser shows: the part picked, nothing once
-// a file is refused as too large, and nothing at start, whatever an earlier
-// run left on the boards.
+// a file is refused as too large or a drawing has nothing to show, and
+// nothing at start, whatever an earlier run left on the boards.
 TEST_F(ProjectionFollows, ThePreviewShowsWhatTheLaserShows) {
   const std::string big = "999\n" + std::string(120000, 'x') + "\n0\nEOF\n";
   const auto window = [](const std::string& name) {
@@ -276,10 +276,11 @@ TEST_F(ProjectionFollows, ThePreviewShowsWhatTheLaserShows) {
                              "pick Main.File1 \"PLATE.NC\"\nquit\n");
   if (HasFatalFailure()) return;
   testsupport::WriteFile(root_ / "C" / "Fieldray" / "Jobs" / "BIG.DXF", big);
+  testsupport::WriteFile(root_ / "C" / "Fieldray" / "Jobs" / "EMPTY.DXF", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
   const testsupport::ProgramRun again = testsupport::RunFieldrayScript(
       root_, window("start") + Shot("start") + Ready(1) + "pick Main.File1 \"PLATE.NC\"\n" + window("again") +
                  "pick Main.File1 \"BIG.DXF\"\nexpect Main.File1 \"BIG.DXF\"\n" + window("big") + Shot("big") +
-                 "quit\n");
+                 "pick Main.File1 \"PLATE.NC\"\npick Main.File1 \"EMPTY.DXF\"\n" + window("empty") + "quit\n");
   ASSERT_EQ(again.status, 0) << again.log;
   // Lit pixels of the preview box in a picture of the main window.
   const winplat::controls::Box box = winplat::controls::PlaceOnForm(PreviewForm().DispLaser);
@@ -296,6 +297,7 @@ TEST_F(ProjectionFollows, ThePreviewShowsWhatTheLaserShows) {
   EXPECT_EQ(preview("start"), 0) << "the preview draws a part of the earlier run";
   EXPECT_EQ(preview("again"), preview("plate"));
   EXPECT_EQ(preview("big"), 0) << "the preview keeps the part before the file too large";
+  EXPECT_EQ(preview("empty"), 0) << "the preview keeps the part before a drawing with nothing to show";
 }
 
 }  // namespace
