@@ -459,7 +459,7 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     std::string name = "DXF";
     WriteFrameToBoard(engine, frame, name);
   } catch (const std::exception& ex) {
-    DropJobFrames(engine);
+    BlankDisplay(engine);
     SetPickPart(engine, PickPart::FramesNotBuilt, std::string("Drawing frames not built: ") + ex.what());
     return;
   }

@@ -187,6 +187,7 @@ TEST_F(GcodeLoadTest, AFaultWhileBuildingDeletesTheJobFrames) {
   rig.e.Builders.AppendOffsetPath = [](eng::Engine&) { throw std::runtime_error("offset pass failed"); };
   Load(Write("BAD.NC", "G71 X100 Y100 Z5\nG0 X1 Y1\nG1 X5 Y1\n"));
   EXPECT_EQ(rig.board.CallsNamed("DeleteFrames").back(), "DeleteFrames 1 15");
+  EXPECT_EQ(rig.board.CallsNamed("RedrawFrame").back(), "RedrawFrame 4242 1 6000 1 -1 0 0 0") << "the preview";
   EXPECT_NE(rig.console.msg.find("offset pass failed"), std::string::npos);
   EXPECT_TRUE(rig.board.CallsNamed("MergeFrames").empty());
   EXPECT_EQ(rig.state.EngineBusy, 0);
@@ -205,7 +206,9 @@ TEST_F(GcodeLoadTest, AMissingProgramIsReportedAndNothingIsBuilt) {
   Load("C:\\JOBS\\NONE.NC");
   EXPECT_NE(rig.console.msg.find("not read"), std::string::npos);
   EXPECT_TRUE(order.empty());
-  EXPECT_TRUE(rig.board.calls.empty());
+  // Nothing of the job before stays on the boards or in the preview.
+  EXPECT_EQ(rig.board.calls, (std::vector<std::string>{"DeleteFrames 1 15", "SetWorkingFrame 15", "DisplayFrame 15",
+                                                        "DisplayUpdate", "RedrawFrame 4242 1 6000 1 -1 0 0 0"}));
 }
 
 TEST_F(GcodeLoadTest, ArcChordMessageIsShownOnceAfterTheScan) {
