@@ -103,7 +103,7 @@ void FileSelection::Browse_Click() {
     main_.File1.SetPath(engine::FolderOf(chosen));
     std::string folder = FixFilePath();
     engine::WriteIniValue(e_, "System", "Path", folder);
-    OpenJob(FixFilePath() + engine::FileNameOf(chosen));
+    AskToOpen(FixFilePath() + engine::FileNameOf(chosen));
   } catch (const winplat::PathError& ex) {
     e_.Console.SetMsg(std::string("Browse: ") + ex.what());
   } catch (const std::exception& ex) {
@@ -114,10 +114,15 @@ void FileSelection::Browse_Click() {
 
 void FileSelection::File1_Click() {
   if (selecting_) return;
-  PointerGuard guard{main_};
-  main_.SetMousePointer(winplat::vbHourglass);
-  std::string path = FixFilePath() + main_.File1.FileName();
-  if (!OpenJob(path)) main_.File1.Refresh();
+  AskToOpen(FixFilePath() + main_.File1.FileName());
+}
+
+void FileSelection::AskToOpen(const std::string& path) {
+  engine::AskForPick(e_, [this, path] {
+    PointerGuard guard{main_};
+    main_.SetMousePointer(winplat::vbHourglass);
+    if (!OpenJob(path)) main_.File1.Refresh();
+  });
 }
 
 void FileSelection::File1_DblClick() { main_.File1.Refresh(); }

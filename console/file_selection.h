@@ -26,11 +26,14 @@ class FileSelection {
   // Highlights the job of that name (in the list's folder) without opening
   // it; none is highlighted when the folder has no such file.
   void ShowJobInList(const std::string& name);
-
- private:
   // Opens an existing file with the inversion reset and frames 1..15 cleared;
   // a file that does not exist is left alone (false).
   bool OpenJob(const std::string& path);
+  // The open as a pick: held while another pick runs, the list refreshed
+  // when the file is gone.
+  void AskToOpen(const std::string& path);
+
+ private:
   engine::Engine& e_;
   MainForm& main_;
   OpenDrawingFileSlot open_;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "engine/field_calibration.h"
+#include "engine/geo_correction.h"
 #include "engine/point_list.h"
 #include "engine/settings_file.h"
 #include "job/grid_cells.h"
@@ -22,6 +23,8 @@ constexpr double kProjectionScale = 0.75;
 constexpr std::int32_t kDarkHold = 16;
 constexpr std::int16_t kKeyUp = 38;
 constexpr std::int16_t kKeyDown = 40;
+// The field whose scale and correction grid the markers are projected in: S.
+constexpr std::int16_t kMarkerField = 1;
 
 // Fields of a text split at `separator`, counted as the text scanner counts
 // them: none for an empty text, else one more than the separators.
@@ -133,8 +136,13 @@ void MarkerEditor::ShowMarkers() {
     add(line->X2(), line->Y2(), 0, kDarkHold);
   }
   if (s.PointCount > 0) {
-    const FieldCalibrationEntry& fieldS = s.FieldCalibration[1];
+    // One place whatever job or field came before: field S's scale and
+    // correction grid, no field offset (as the set-up crosses).
+    const FieldCalibrationEntry& fieldS = s.FieldCalibration[kMarkerField];
     e_.Vx.SetWorkingScale(0, fieldS.XScale, engine::ScaleBound(-std::int64_t{fieldS.YScale}), 0, 0, 0);
+    e_.Vx.DisplayPostTrans(0, 0, 0);
+    std::int16_t field = kMarkerField;
+    engine::SetGeoCorrection(e_, field);
   }
   ShowSketchFrame(e_, "Markers", 1);
 }

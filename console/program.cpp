@@ -26,6 +26,7 @@ Program::Program(const std::filesystem::path& libraryFolder, engine::ExitRoutine
   Engine.Builders.AppendOffsetPath = engine::AppendOffsetPath;
   Engine.Builders.BuildPointsFromPath = engine::BuildPointsFromPath;
   Engine.Builders.DensifyFramePoints = engine::DensifyFramePoints;
+  Engine.OpenJob = [this](const std::string& path) { Files.OpenJob(path); };
   // Expressions in a part program read the job variables.
   toolpath::ConnectEval(Slots.Eval->Scanner(), State);
 

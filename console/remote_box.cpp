@@ -113,6 +113,11 @@ void RemoteBox::ActOn(std::int32_t reading) {
                             [reading](std::int32_t p) { return Distance(p, reading) < kMatchThreshold; });
   if (match == positions.end()) return;
   const int i = static_cast<int>(match - positions.begin());
+  // A move while a pick runs (or shows its caption) acts once that has ended.
+  engine::AskForPick(e_, [this, i] { ActOnPosition(i); });
+}
+
+void RemoteBox::ActOnPosition(int i) {
   ProgramState& s = e_.State;
   if (i == 0) {
     main_.OnOff.SetValue(wc::vbUnchecked);

@@ -34,6 +34,8 @@ class RemoteBox {
   void Tick();
   // Acts on a reading that moved: output off, output on or a mode.
   void ActOn(std::int32_t reading);
+  // Position `i` of the calibrated readings: 0 output off, 1 output on, then the modes.
+  void ActOnPosition(int i);
   // A tick's reading while calibrating.
   void CalibrationStep(std::int32_t reading);
   void CompleteCalibration();

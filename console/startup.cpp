@@ -23,6 +23,7 @@
 namespace fieldray::console {
 
 using engine::ApplyFieldScale;
+using engine::BlankDisplay;
 using engine::BoxPosKey;
 using engine::CheckStatus;
 using engine::Engine;
@@ -244,6 +245,9 @@ void Form_Load(Engine& engine, MainForm& main, StartupValues& values, const Star
   engine.Vx.DisplaySize(200, 200, 200, 100, 0);
   engine.Vx.SetWorkingScanners(1);
   engine.Vx.SetWorkingTracks(1);
+  // No job is loaded yet: the frames an earlier run left on the boards are
+  // neither projected nor drawn in the preview.
+  BlankDisplay(engine);
 
   std::int16_t fieldS = 1;
   ApplyFieldScale(engine, fieldS);

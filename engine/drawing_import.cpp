@@ -64,11 +64,11 @@ void MessageCaption(Engine& engine, const char* text) {
   ShowCaption(engine, caption, false);
 }
 
-// A drawing that gives no frame: the job's frames go and Msg says why, with
-// a fixed text in place of the path or with the reason after it. Unlike
-// BlankDisplay, the frame the boards show and the preview are not redrawn.
+// A drawing that gives no frame: the boards and the preview show nothing of
+// the job before, and Msg says why, with a fixed text in place of the path
+// or with the reason after it.
 void NothingToShow(Engine& engine, const std::string& why, bool fixedText) {
-  DropJobFrames(engine);
+  BlankDisplay(engine);
   if (fixedText)
     SetPickHead(engine, why);
   else
@@ -350,11 +350,13 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   engine.State.JobPoints.clear();
   engine.State.JobFileName = FileNameOf(path);
   engine.State.JobPath = path;
+  engine.JobUnderCaption = engine.Console.CheckState(OutputCheck::CapBtn) == 1 ? path : std::string();
   // Judged by the file opened: one outside the job folder and the machine's
   // drives is refused, as the job intake refuses it.
   const winplat::File job = winplat::OpenJobFile(path, engine.State.JobPlaces);
   if (job.Error() == winplat::ERROR_NOT_SAME_DEVICE) {
     ControlCall([&] { dxf1.Clear(); });
+    BlankDisplay(engine);
     engine.Console.SetMsg("Job refused: " + FileNameOf(path) + " is not a file of " + FolderOf(path));
     return;
   }
@@ -373,6 +375,8 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   PickScope pick(engine, tooLarge ? TooLargeText(path, size) : path);
   if (tooLarge) {
     ControlCall([&] { dxf1.Clear(); });
+    // Neither the boards nor the preview keep the job before.
+    BlankDisplay(engine);
     MessageCaption(engine, "File Too Large");
     return;
   }
@@ -474,7 +478,7 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     std::string name = "DXF";
     WriteFrameToBoard(engine, frame, name);
   } catch (const std::exception& ex) {
-    DropJobFrames(engine);
+    BlankDisplay(engine);
     SetPickPart(engine, PickPart::FramesNotBuilt, std::string("Drawing frames not built: ") + ex.what());
     return;
   }

@@ -37,7 +37,7 @@ std::string CaptionFor(Engine& engine, std::string& path) {
 
 // Builds outline, pattern, compensated path and path points (which write the
 // switch frames). A fault deletes the job frames instead of leaving them half
-// written, and says so in Msg.
+// written, blanks the display and the preview, and says so in Msg.
 bool BuildFrames(Engine& engine) {
   ProgramState& s = engine.State;
   s.AssemblyPoints.assign(1, PointStruct{});
@@ -49,7 +49,7 @@ bool BuildFrames(Engine& engine) {
     if (b.AppendOffsetPath) b.AppendOffsetPath(engine);
     if (b.BuildPointsFromPath) b.BuildPointsFromPath(engine);
   } catch (const std::exception& ex) {
-    DropJobFrames(engine);
+    BlankDisplay(engine);
     SetPickPart(engine, PickPart::FramesNotBuilt, std::string("Part program frames not built: ") + ex.what());
     return false;
   }
@@ -92,6 +92,7 @@ void LoadGcodeDrawing(Engine& engine, toolpath::GcodeInterpreter& in, std::strin
     RefuseTooLargeRead(engine, path);
     return;
   } catch (const winplat::ScannerError& ex) {
+    BlankDisplay(engine);
     SetPickPart(engine, PickPart::Reason, std::string("Part program not read: ") + ex.what());
     return;
   }

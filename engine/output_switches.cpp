@@ -1,5 +1,8 @@
 #include "engine/output_switches.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/projection_output.h"
 
 namespace fieldray::engine {
@@ -15,6 +18,14 @@ void CapBtn_Click(Engine& engine) {
   // The projection presets stay locked while the caption is projected.
   bool enabled = engine.Console.CheckState(OutputCheck::CapBtn) != 1;
   EnablePrjPos(engine, enabled);
+  // A job opened under the caption skipped what the caption held back (its
+  // options, its frames for the checked field): it is opened again.
+  if (enabled && !engine.JobUnderCaption.empty() && engine.OpenJob) {
+    AskForPick(engine, [&engine, path = std::exchange(engine.JobUnderCaption, std::string())] {
+      engine.OpenJob(path);
+    });
+    return;
+  }
   std::int32_t last = -1;
   ShowProjection(engine, last);
 }

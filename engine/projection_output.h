@@ -39,8 +39,8 @@ std::int32_t CheckedPrjPos(Engine& engine);
 // Waits `seconds` while window events run (also across midnight); 0 or less
 // lets pending events run once.
 void Delay(float seconds);
-// The same within the program: a job picked while it waits is a pick of its
-// own, not a part of the pick that waits.
+// The same within the program: the wait is no part of the pick's line, and a
+// job picked while it waits is held until the waiting pick has ended.
 void Delay(Engine& engine, float seconds);
 // The caption time: unless the caption button is down already, it is
 // held down while the caption projects for the time in TdTxt (at

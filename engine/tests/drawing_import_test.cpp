@@ -244,6 +244,11 @@ TEST_F(DrawingImport, ATextOnlyDrawingIsNotDisplayable) {
   EXPECT_TRUE(Called("DisplayFrame 101"));
 }
 
+// What a refused file leaves on the boards: the job frames gone, the empty
+// display frame shown and drawn in the preview.
+const std::vector<std::string> kBlanked = {"DeleteFrames 1 15", "SetWorkingFrame 15", "DisplayFrame 15",
+                                           "DisplayUpdate", "RedrawFrame 4242 1 6000 1 -1 0 0 0"};
+
 TEST_F(DrawingImport, TheSizeLimitIs100000Bytes) {
   auto padded = [](std::size_t size) {
     std::string body = DxfText().Line(0, 0, 200, 100).Str();
@@ -257,7 +262,7 @@ TEST_F(DrawingImport, TheSizeLimitIs100000Bytes) {
   EXPECT_EQ(rig.console.msg, "File Too Large: C:\\JOBS\\BIG.DXF is 100000 bytes, the limit is 99999");
   EXPECT_EQ(rig.console.msgHistory.size(), 1u);
   EXPECT_EQ(rig.state.PathElements.size(), 1u);
-  EXPECT_TRUE(rig.board.calls.empty()) << testing::PrintToString(rig.board.calls);
+  EXPECT_EQ(rig.board.calls, kBlanked) << "the boards and the preview keep nothing of the job before";
   EXPECT_EQ(winplat::MousePointerHistory(), (std::vector<int>{winplat::vbHourglass, winplat::vbDefault}));
 
   Open(Write("FITS.DXF", padded(99999)));
@@ -296,7 +301,7 @@ TEST_F(DrawingImport, ANameThatLeadsOutOfTheMachineRootIsRefused) {
   Open("C:\\JOBS\\OUT.DXF");
   EXPECT_EQ(rig.console.msg, "Job refused: OUT.DXF is not a file of C:\\JOBS\\");
   EXPECT_EQ(rig.state.PathElements.size(), 1u);
-  EXPECT_TRUE(rig.board.calls.empty()) << testing::PrintToString(rig.board.calls);
+  EXPECT_EQ(rig.board.calls, kBlanked) << "the boards and the preview keep nothing of the job before";
 
   Open("C:\\JOBS\\IN.DXF");
   const auto& said = rig.console.msgHistory;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace enginetest {
 
@@ -243,6 +244,24 @@ BusyWatch::~BusyWatch() {
 
 void BusyWatch::Tick(winplat::HWND, winplat::UINT, winplat::UINT_PTR, std::uint32_t) {
   if (current_) current_->seen.push_back(current_->state_.EngineBusy);
+}
+
+AtFirstWait* AtFirstWait::current_ = nullptr;
+
+AtFirstWait::AtFirstWait(std::function<void()> action) : action_(std::move(action)) {
+  current_ = this;
+  timer_ = winplat::SetTimer(0, 0, 1, Tick);
+}
+
+AtFirstWait::~AtFirstWait() {
+  winplat::KillTimer(0, timer_);
+  current_ = nullptr;
+}
+
+void AtFirstWait::Tick(winplat::HWND, winplat::UINT, winplat::UINT_PTR, std::uint32_t) {
+  if (!current_ || current_->ran) return;
+  current_->ran = true;
+  current_->action_();
 }
 
 }  // namespace enginetest

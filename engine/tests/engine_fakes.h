@@ -185,4 +185,22 @@ class BusyWatch {
   winplat::UINT_PTR timer_;
 };
 
+// Runs `action` once, at the first timer tick while it lives: within the
+// first wait that lets events run (one at a time).
+class AtFirstWait {
+ public:
+  explicit AtFirstWait(std::function<void()> action);
+  ~AtFirstWait();
+  AtFirstWait(const AtFirstWait&) = delete;
+  AtFirstWait& operator=(const AtFirstWait&) = delete;
+
+  bool ran = false;
+
+ private:
+  static void Tick(winplat::HWND, winplat::UINT, winplat::UINT_PTR, std::uint32_t);
+  static AtFirstWait* current_;
+  std::function<void()> action_;
+  winplat::UINT_PTR timer_;
+};
+
 }  // namespace enginetest

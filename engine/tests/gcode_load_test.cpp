@@ -123,6 +123,39 @@ TEST_F(GcodeLoadTest, AProgramIsBuiltCaptionedAndProjected) {
   EXPECT_EQ(rig.state.EngineBusy, 0);
 }
 
+// A second program asked for while the first shows its caption is held: it
+// runs once the first has been projected, whole (its own frames, caption and
+// caption time), and is the one the display frame shows.
+TEST_F(GcodeLoadTest, AProgramAskedForDuringAnotherOnesCaptionRunsAfterItWholeAndIsProjected) {
+  rig.console.checks[OutputCheck::CapNam] = 1;
+  rig.console.texts[OutputText::TdTxt] = "5";
+  const std::string first = Write("FIRST.NC", "G71 X100 Y100 Z5\nG0 X1 Y1\nG1 X5 Y1\n");
+  const std::string second = Write("SECOND.NC", "G71 X100 Y100 Z5\nG0 X1 Y1\nG1 X5 Y1\nG1 X5 Y9\nG1 X1 Y9\n");
+  const double start = clock.SecondsSinceMidnight();
+  enginetest::AtFirstWait ask([&] {
+    eng::AskForPick(rig.e, [&] {
+      order.push_back("second begins");
+      Load(second);
+    });
+  });
+  eng::AskForPick(rig.e, [&] {
+    Load(first);
+    order.push_back("first ends");
+    EXPECT_EQ(rig.board.CallsNamed("MergeFrames").back(), "MergeFrames 2 15 15") << "the first was projected";
+  });
+  EXPECT_TRUE(ask.ran);
+  EXPECT_EQ(order, (std::vector<std::string>{"outline", "pattern", "offset", "points", "first ends", "second begins",
+                                             "outline", "pattern", "offset", "points"}));
+  EXPECT_EQ(rig.state.CaptionText, "SECOND.NC  ");
+  EXPECT_EQ(rig.board.CallsNamed("LoadFont").size(), 2u) << "each program showed its caption";
+  EXPECT_GE(clock.SecondsSinceMidnight() - start, 9.5) << "each for its whole caption time";
+  EXPECT_EQ(rig.board.CallsNamed("MergeFrames").back(), "MergeFrames 2 15 15");
+  EXPECT_EQ(rig.board.frames[15].second.size(), 4u) << "the display frame holds the second program";
+  EXPECT_EQ(rig.console.msg, second);
+  EXPECT_EQ(rig.console.checks[OutputCheck::CapBtn], 0);
+  EXPECT_EQ(rig.state.EngineBusy, 0);
+}
+
 // A program for a field whose window has no width or height is not built:
 // nothing reaches the boards, the display frame is shown empty, Msg says why.
 TEST_F(GcodeLoadTest, AFieldWithAScaleOf0GetsNothingOfTheProgram) {
@@ -154,6 +187,7 @@ TEST_F(GcodeLoadTest, AFaultWhileBuildingDeletesTheJobFrames) {
   rig.e.Builders.AppendOffsetPath = [](eng::Engine&) { throw std::runtime_error("offset pass failed"); };
   Load(Write("BAD.NC", "G71 X100 Y100 Z5\nG0 X1 Y1\nG1 X5 Y1\n"));
   EXPECT_EQ(rig.board.CallsNamed("DeleteFrames").back(), "DeleteFrames 1 15");
+  EXPECT_EQ(rig.board.CallsNamed("RedrawFrame").back(), "RedrawFrame 4242 1 6000 1 -1 0 0 0") << "the preview";
   EXPECT_NE(rig.console.msg.find("offset pass failed"), std::string::npos);
   EXPECT_TRUE(rig.board.CallsNamed("MergeFrames").empty());
   EXPECT_EQ(rig.state.EngineBusy, 0);
@@ -172,7 +206,9 @@ TEST_F(GcodeLoadTest, AMissingProgramIsReportedAndNothingIsBuilt) {
   Load("C:\\JOBS\\NONE.NC");
   EXPECT_NE(rig.console.msg.find("not read"), std::string::npos);
   EXPECT_TRUE(order.empty());
-  EXPECT_TRUE(rig.board.calls.empty());
+  // Nothing of the job before stays on the boards or in the preview.
+  EXPECT_EQ(rig.board.calls, (std::vector<std::string>{"DeleteFrames 1 15", "SetWorkingFrame 15", "DisplayFrame 15",
+                                                        "DisplayUpdate", "RedrawFrame 4242 1 6000 1 -1 0 0 0"}));
 }
 
 TEST_F(GcodeLoadTest, ArcChordMessageIsShownOnceAfterTheScan) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/caption_text.h"
 #include "engine/point_list.h"
@@ -184,18 +185,30 @@ TEST(PickLine, ACaptionAfterThePickJoinsItsLineOnlyWhileMsgShowsIt) {
   EXPECT_EQ(rig.console.msg, "C:\\Fieldray\\Jobs\\FRAME.NC");
 }
 
-// A pick made while an earlier one waits (its caption shown) starts its own
-// line, without the intake's notes of the earlier open; whatever the earlier
-// pick meets after its wait stays out of it. Nested scopes of one pick, and
-// the intake's notes for its own open, keep one line.
-TEST(PickLine, APickMadeWhileAnEarlierOneWaitsStartsItsOwnLine) {
+// A pick asked for while an earlier one waits (its caption shown) is held:
+// the earlier pick runs on to its end, noting in its own line; then the held
+// one runs whole, in a line of its own without the intake's notes of the
+// earlier open. Nested scopes of one pick, and the intake's notes for its
+// own open, keep one line.
+TEST(PickLine, APickAskedForWhileAnEarlierOneWaitsRunsAfterItInItsOwnLine) {
   const std::string flange = "C:\\Fieldray\\Jobs\\FLANGE.DXF";
   const std::string plate = "C:\\Fieldray\\Jobs\\PLATE.DXF";
   const std::string intake = "Job variable S: expression (1+ not evaluated";
+  const std::string hint = "Switch position 1 keeps no point of FLANGE.DXF";
   EngineRig rig;
   rig.CaptionInFieldS(30000, "0");
   rig.state.Pick.NextIntakeNotes = intake;
-  {
+  std::vector<std::string> steps;
+  const auto second = [&] {
+    steps.push_back("plate begins");
+    PickScope open(rig.e, plate);
+    EXPECT_EQ(rig.console.msg, plate) << "the intake's notes were for the earlier open";
+    PickScope load(rig.e, plate);
+    rig.state.SaturatedPoints = 2;
+    Write(rig, 14, 10, 0);
+    steps.push_back("plate ends");
+  };
+  AskForPick(rig.e, [&] {
     PickScope open(rig.e, flange);
     {
       PickScope load(rig.e, flange);  // the import the open calls
@@ -203,29 +216,23 @@ TEST(PickLine, APickMadeWhileAnEarlierOneWaitsStartsItsOwnLine) {
     }
     EXPECT_EQ(rig.console.msg, flange + "; " + intake + "; 1 value(s) are not numbers");
     {
-      PickPause wait(rig.e);
-      PickScope next(rig.e, plate);
-      EXPECT_EQ(rig.console.msg, plate) << "the intake's notes were for the earlier open";
-      PickScope load(rig.e, plate);
-      rig.state.SaturatedPoints = 2;
-      Write(rig, 14, 10, 0);
+      enginetest::AtFirstWait ask([&] { AskForPick(rig.e, second); });
+      Delay(rig.e, 0.2f);
+      EXPECT_TRUE(ask.ran);
     }
-    const std::string second = plate + "; 2 point(s) beyond the projection range held at its edge.";
-    EXPECT_EQ(rig.console.msg, second);
-    // The earlier pick goes on after its wait: it writes nothing more.
-    SetPickHead(rig.e, "Contains No Displayable Entities");
-    SetPickPart(rig.e, PickPart::SwitchHint, "Switch position 1 keeps no point of FLANGE.DXF");
-    Write(rig, 1, 10, -403);
-    rig.state.SaturatedPoints = 3;
-    Write(rig, 14, 10, 0);
-    NoteCaption(rig.e, 4, "");
-    EXPECT_EQ(rig.console.msg, second);
-    EXPECT_FALSE(rig.state.Pick.Open);
-  }
+    EXPECT_TRUE(steps.empty()) << "nothing of the second pick runs within the wait";
+    // The earlier pick goes on after its wait, in its own line.
+    SetPickPart(rig.e, PickPart::SwitchHint, hint);
+    EXPECT_EQ(rig.console.msg, flange + "; " + intake + "; 1 value(s) are not numbers; " + hint);
+    steps.push_back("flange ends");
+  });
+  EXPECT_EQ(steps, (std::vector<std::string>{"flange ends", "plate begins", "plate ends"}));
   EXPECT_EQ(rig.console.msg, plate + "; 2 point(s) beyond the projection range held at its edge.");
   EXPECT_EQ(rig.state.PickRunning, 0u);
+  EXPECT_EQ(rig.state.EngineBusy, 0);
+  EXPECT_FALSE(rig.e.HeldPick);
+  EXPECT_FALSE(rig.state.Pick.Open);
   // Notes after both picks join the line Msg shows, as after any pick.
-  rig.board.writeStatus = 0;
   NoteCaption(rig.e, 1, "");
   EXPECT_EQ(rig.console.msg, plate + "; 2 point(s) beyond the projection range held at its edge.; caption: 1 "
                                      "point(s) held at the field's edge");

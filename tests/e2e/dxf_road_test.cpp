@@ -111,7 +111,7 @@ TEST_F(DxfRoad, APickedPlateIsProjectedAndPicturedAndARefusedFileChangesNothing)
   EXPECT_NEAR(lit.bottom, py(50), 3);
   EXPECT_TRUE(winplat::controls::op::Screenshot(p.forms.Main, (dir / "road-plate-main.png").string(), &error)) << error;
 
-  // A file refused next leaves the control cleared and the boards alone.
+  // A file refused next leaves the control cleared and the boards blank.
   ASSERT_TRUE(p.Pick("FLANGE.DXF"));
   const std::int32_t shownBefore = p.state.LastShownFrame;
   EXPECT_GT(Program::DrawnPixels(p.ControlPicture()), 100);
@@ -120,7 +120,8 @@ TEST_F(DxfRoad, APickedPlateIsProjectedAndPicturedAndARefusedFileChangesNothing)
                          "999\n" + std::string(100000 - body.size() - 5, 'x') + "\n" + body);
   ASSERT_TRUE(p.Pick("HUGE.DXF"));
   EXPECT_EQ(p.forms.Main.Msg.Caption(), "File Too Large: C:\\Fieldray\\Jobs\\HUGE.DXF is 100000 bytes, the limit is 99999");
-  EXPECT_EQ(p.state.LastShownFrame, shownBefore);
+  EXPECT_GT(shownBefore, 0);
+  EXPECT_EQ(p.state.LastShownFrame, 0) << "the drawing before is no longer shown";
   EXPECT_EQ(Program::DrawnPixels(p.ControlPicture()), 0);
 }
 

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "console/main_form.h"
+#include "picture_pixels.h"
 #include "program_runner.h"
 #include "test_support.h"
+#include "winplat/controls/geometry.h"
 #include "winplat/hw/projection.h"
 
 namespace {
@@ -28,6 +31,12 @@ constexpr const char* kCentredDxf =
     "0\nLINE\n8\n0\n10\n200\n20\n150\n11\n-200\n21\n150\n"
     "0\nLINE\n8\n0\n10\n-200\n20\n150\n11\n-200\n21\n-150\n"
     "0\nENDSEC\n0\nEOF\n";
+
+// The main window as the program lays it out, for the places of its controls.
+fieldray::console::MainForm& PreviewForm() {
+  static fieldray::console::MainForm form;
+  return form;
+}
 
 // The operator line that saves the projection as `name`.png in C:\TEMP\f.
 std::string Shot(const std::string& name) { return "projection \"C:\\TEMP\\f\\" + name + ".png\"\n"; }
@@ -200,6 +209,95 @@ TEST_F(ProjectionFollows, TheListHighlightsTheJobOnTheTableAndAClickOnItReopensI
   EXPECT_FALSE(Same("frame", "plate-nc"));
   EXPECT_LT(Lit("cleared"), Lit("plate-nc") / 2);
   EXPECT_TRUE(Same("plate-nc-again", "plate-nc")) << "the highlighted job was not opened again";
+}
+
+// One marker line lands at one place whatever was projected before it: a
+// centred drawing, a drawing in one quadrant, a program, a job of field A,
+// run field None chosen on the field-offsets tab.
+TEST_F(ProjectionFollows, MarkersLandAtOnePlaceWhateverCameBefore) {
+  const std::string markers = "tab Main.SSTab1 \"Markers\"\nmouse up Main.MarkerWin 350 500\n";
+  const struct {
+    const char* name;
+    const char* before;
+  } cases[] = {
+      {"centred", "pick Main.File1 \"CENTRED.DXF\"\n"},
+      {"flange", "pick Main.File1 \"FLANGE.DXF\"\n"},
+      {"quadrant", "pick Main.File1 \"PLATE.DXF\"\n"},
+      {"program", "pick Main.File1 \"FRAME.NC\"\n"},
+      {"field-a", "click Main.OptFld(2)\npick Main.File1 \"FRAME.NC\"\nclick Main.OptFld(1)\n"},
+      {"run-none", "tab Main.SSTab1 \"Field Offsets\"\nclick Main.FldOpt(2)\nclick Main.FldOpt(0)\n"},
+  };
+  std::string commands = Ready(1) +
+                         "tab Main.SSTab1 \"Markers\"\nclick Main.BtnLine(1)\n"
+                         "mouse down Main.MarkerWin 350 200\nmouse move Main.MarkerWin 350 500 left\n"
+                         "mouse up Main.MarkerWin 350 500\n" +
+                         Shot("alone");
+  for (const auto& c : cases) commands += c.before + markers + Shot(c.name);
+  Run("follows-marker-place", commands + "quit\n");
+  if (HasFatalFailure()) return;
+  // The line (200, 500)-(500, 500) at field S's scale, no offset: (128, 320)-(320, 320).
+  const testsupport::PixelBox alone =
+      testsupport::LitProjectionArea(root_ / "C" / "TEMP" / "f" / "alone.png");
+  EXPECT_NEAR(alone.left, 128, 3) << run_.log;
+  EXPECT_NEAR(alone.right, 320, 3);
+  EXPECT_NEAR(alone.top, 320, 3);
+  for (const auto& c : cases) EXPECT_TRUE(Same(c.name, "alone")) << "the markers after " << c.name << " moved";
+}
+
+// Project Caption checked, a job picked under it, then unchecked: the job is
+// projected as when picked without the caption, without a second pick.
+TEST_F(ProjectionFollows, ProjectCaptionUncheckedShowsTheJobPickedUnderIt) {
+  Run("follows-caption-off", Ready(1) + "pick Main.File1 \"FRAME.NC\"\n" + Shot("frame-alone") +
+                                 "pick Main.File1 \"PLATE.DXF\"\n" + Shot("plate-alone") +
+                                 // After a centred drawing, which greys the field options.
+                                 "pick Main.File1 \"CENTRED.DXF\"\nclick Main.CapBtn\n"
+                                 "pick Main.File1 \"FRAME.NC\"\n" +
+                                 Shot("frame-captioned") + "click Main.CapBtn\n" + Shot("frame-shown") +
+                                 "expect Main.LblXAdj \"3000\"\nexpect Main.OptFld(1) \"True\"\n"
+                                 "expect Main.Msg \"C:\\Fieldray\\Jobs\\FRAME.NC\"\n"
+                                 "click Main.CapBtn\npick Main.File1 \"PLATE.DXF\"\nclick Main.CapBtn\n" +
+                                 Shot("plate-shown") + "quit\n");
+  if (HasFatalFailure()) return;
+  EXPECT_GT(Lit("frame-alone"), 200) << run_.log;
+  EXPECT_FALSE(Same("frame-captioned", "frame-alone")) << "the caption was not projected";
+  EXPECT_TRUE(Same("frame-shown", "frame-alone")) << "FRAME.NC is not shown once the caption is off";
+  EXPECT_TRUE(Same("plate-shown", "plate-alone")) << "PLATE.DXF is not shown once the caption is off";
+}
+
+// The preview box shows what the laser shows: the part picked, nothing once
+// a file is refused as too large or a drawing has nothing to show, and
+// nothing at start, whatever an earlier run left on the boards.
+TEST_F(ProjectionFollows, ThePreviewShowsWhatTheLaserShows) {
+  const std::string big = "999\n" + std::string(120000, 'x') + "\n0\nEOF\n";
+  const auto window = [](const std::string& name) {
+    return "screenshot Main \"C:\\TEMP\\f\\" + name + "-window.png\"\n";
+  };
+  Run("follows-preview", Ready(1) + "pick Main.File1 \"PLATE.NC\"\n" + window("plate") + Shot("plate") +
+                             "pick Main.File1 \"PLATE.NC\"\nquit\n");
+  if (HasFatalFailure()) return;
+  testsupport::WriteFile(root_ / "C" / "Fieldray" / "Jobs" / "BIG.DXF", big);
+  testsupport::WriteFile(root_ / "C" / "Fieldray" / "Jobs" / "EMPTY.DXF", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  const testsupport::ProgramRun again = testsupport::RunFieldrayScript(
+      root_, window("start") + Shot("start") + Ready(1) + "pick Main.File1 \"PLATE.NC\"\n" + window("again") +
+                 "pick Main.File1 \"BIG.DXF\"\nexpect Main.File1 \"BIG.DXF\"\n" + window("big") + Shot("big") +
+                 "pick Main.File1 \"PLATE.NC\"\npick Main.File1 \"EMPTY.DXF\"\n" + window("empty") + "quit\n");
+  ASSERT_EQ(again.status, 0) << again.log;
+  // Lit pixels of the preview box in a picture of the main window.
+  const winplat::controls::Box box = winplat::controls::PlaceOnForm(PreviewForm().DispLaser);
+  const auto preview = [&](const std::string& name) {
+    const winplat::Picture picture = Picture(name + "-window");
+    EXPECT_GT(picture.width, 0) << name;
+    return testsupport::PixelsWhere(picture, box.x, box.y, box.x + box.w, box.y + box.h,
+                                    [](winplat::COLORREF c) { return c != 0; })
+        .count;
+  };
+  EXPECT_GT(Lit("plate"), 200) << run_.log;
+  EXPECT_GT(preview("plate"), 10) << "the preview draws the part projected";
+  EXPECT_EQ(Lit("start"), 0);
+  EXPECT_EQ(preview("start"), 0) << "the preview draws a part of the earlier run";
+  EXPECT_EQ(preview("again"), preview("plate"));
+  EXPECT_EQ(preview("big"), 0) << "the preview keeps the part before the file too large";
+  EXPECT_EQ(preview("empty"), 0) << "the preview keeps the part before a drawing with nothing to show";
 }
 
 }  // namespace

@@ -892,4 +892,108 @@ TEST_F(Windows, TheStatusLineNamesTheJobPickedLastWhileTheFirstShowsItsCaption) 
   EXPECT_EQ(program.Wait(), 0) << "a line failed: " << testsupport::ReadFile(out_ / "picks.log");
 }
 
+// Two jobs picked in quick succession, 0.1, 0.5 and 1.5 s apart, the second
+// while the first still reads or shows its caption (the template's 2 s), by
+// real clicks or by a click and a list key (Down, Up): the laser ends
+// showing the second job as it does picked alone, for each pair of kinds.
+class QuickPicks : public Windows {
+ protected:
+  void Run(bool byKey, const std::string& name) {
+    const fs::path root = testsupport::NewMachineRoot(name);
+    // A drawing within one quadrant, first in the list.
+    testsupport::WriteFile(root / "C/Fieldray/Jobs/DIAGONAL.DXF",
+                           "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n10\n20\n10\n11\n300\n21\n200\n"
+                           "0\nENDSEC\n0\nEOF\n");
+    const unsigned long mainWindow = StartProgram(program_, root, name + ".log");
+    if (mainWindow == 0) GTEST_SKIP() << "built without windows (FIELDRAY_WINDOW=OFF)";
+    root_ = root;
+    // Each job picked alone, without a caption wait; then the template's 2 s.
+    program_.Send("click Main.OnOff\ntab Main.SSTab1 \"Options\"\nreplace Main.TdTxt \"0\"\n");
+    for (const std::string& job : jobs_) {
+      program_.Send("pick Main.File1 \"" + job + "\"\n");
+      Settle(program_, root, "alone-" + job);
+      alone_.push_back(Picture("alone-" + job));
+      ASSERT_GT(testsupport::PixelsWhere(alone_.back(), winplat::hw::LitProjectionPixel).count, 20) << job;
+    }
+    program_.Send("replace Main.TdTxt \"2\"\n");
+    Settle(program_, root, "caption-time");
+
+    fieldray::console::MainForm& layout = MainLayout();
+    const winplat::controls::ListGeometry rows = winplat::controls::ListLayout(
+        PlaceOf(layout.File1), winplat::controls::TextHeightPx(layout.File1.FontSize()),
+        static_cast<int>(jobs_.size()), 0);
+    // Drawing then program, program then centred drawing, program then
+    // drawing in one quadrant, drawing then drawing: list neighbours, for the
+    // keys. No two cases in a row end with the same job, so the picture
+    // looked for is never the one left before.
+    const struct {
+      int first, second;
+    } pairs[] = {{3, 4}, {2, 1}, {4, 3}, {0, 1}};
+    for (int gapMs : {100, 500, 1500}) {
+      for (const auto& pair : pairs) {
+        const std::string what = jobs_[static_cast<std::size_t>(pair.first)] + " then " +
+                                 jobs_[static_cast<std::size_t>(pair.second)] + " " + std::to_string(gapMs) +
+                                 " ms on";
+        ClickIn(mainWindow, rows.EntryBox(pair.first));
+        std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+        if (byKey)
+          X(std::string("xdotool key ") + (pair.second > pair.first ? "Down" : "Up"));
+        else
+          ClickIn(mainWindow, rows.EntryBox(pair.second));
+        EXPECT_TRUE(ShowsAlone(pair.second)) << what << ": the second job is not projected as picked alone";
+      }
+    }
+    mainWindow_ = mainWindow;
+  }
+
+  // Whether the projection comes to be the job's picked alone (waited for).
+  bool ShowsAlone(int job) const {
+    const winplat::Picture& expected = alone_[static_cast<std::size_t>(job)];
+    return Eventually([&] { return Picture("quick").pixels == expected.pixels; }, 60);
+  }
+
+  // A picture of the projection now (empty when none could be made).
+  winplat::Picture Picture(const std::string& name) const {
+    const fs::path png = Projected(root_, name);
+    return fs::exists(png) ? testsupport::LoadPicture(png) : winplat::Picture{};
+  }
+
+  // Closes the main window; every line sent must have run.
+  void Close(const std::string& name) {
+    ASSERT_TRUE(RequestClose(display_, mainWindow_));
+    EXPECT_EQ(program_.Wait(), 0) << "a line failed: " << testsupport::ReadFile(out_ / (name + ".log"));
+  }
+
+  const std::vector<std::string> jobs_ = {"DIAGONAL.DXF", "FLANGE.DXF", "FRAME.NC", "PLATE.DXF", "PLATE.NC"};
+  std::vector<winplat::Picture> alone_;
+  Child program_;
+  fs::path root_;
+  unsigned long mainWindow_ = 0;
+};
+
+TEST_F(QuickPicks, TwoClicksProjectTheSecondJobAsPickedAlone) {
+  Run(false, "quick-clicks");
+  if (IsSkipped() || HasFatalFailure()) return;
+  // The last case left FLANGE.DXF; PLATE.NC comes through Browse during
+  // PLATE.DXF's pick.
+  const winplat::controls::ListGeometry rows = winplat::controls::ListLayout(
+      PlaceOf(MainLayout().File1), winplat::controls::TextHeightPx(MainLayout().File1.FontSize()),
+      static_cast<int>(jobs_.size()), 0);
+  ClickIn(mainWindow_, rows.EntryBox(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  program_.Send("file \"C:\\Fieldray\\Jobs\\PLATE.NC\"\nclick Main.Browse\n");
+  EXPECT_TRUE(ShowsAlone(4)) << "PLATE.NC opened by Browse is not projected as picked alone";
+  Settle(program_, root_, "quick-done");
+  program_.Send("expect Main.File1 \"PLATE.NC\"\nexpect Main.Msg \"C:\\Fieldray\\Jobs\\PLATE.NC\"\n");
+  Settle(program_, root_, "quick-checked");
+  EXPECT_TRUE(Picture("quick-final").pixels == alone_[4].pixels) << "a later pick changed the projection";
+  Close("quick-clicks");
+}
+
+TEST_F(QuickPicks, AClickAndAListKeyProjectTheSecondJobAsPickedAlone) {
+  Run(true, "quick-keys");
+  if (IsSkipped() || HasFatalFailure()) return;
+  Close("quick-keys");
+}
+
 }  // namespace
