@@ -396,6 +396,7 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
   ResetPath(s.PathElements);
   s.AssemblyPoints.assign(1, PointStruct{});
   s.PointCount = 0;
+  s.Part = {};
   // A drawing has no origin block: an origin left by the last part program
   // would shift it.
   s.OriginX = 0;
@@ -447,9 +448,11 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     SendFrame(engine, buffer);
     if (engine.Builders.DensifyFramePoints) engine.Builders.DensifyFramePoints(engine);
     PlaceDrawing(engine, oneQuadrant);
-    // What the field's range holds at its edge is named; the frame is written as built.
-    const WorkingWindow window = oneQuadrant ? FieldWorkingWindow(s, field, false) : CentredWindow(s);
-    if (const std::string note = FieldOverflowNote(s.FrameBuffer, window, field); !note.empty())
+    // What the field does not show at its place is named; the frame is written as built.
+    // About the origin, field S's window shows it without offset or inversion.
+    const FieldTransform transform =
+        oneQuadrant ? JobFieldTransform(s, field) : FieldTransform{field, CentredWindow(s), false, 0, 0};
+    if (const std::string note = FieldOverflowNote(s.FrameBuffer, transform, s.Part); !note.empty())
       SetPickPart(engine, PickPart::FieldOverflow, note);
     std::int32_t frame = DxfFrameNumber;
     std::string name = "DXF";

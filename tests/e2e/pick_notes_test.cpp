@@ -80,10 +80,10 @@ TEST_F(DxfRoad, APickNamesWhatItCouldNotTakeAsWritten) {
       // 51 x 20 is read as inches: 1295 x 508 mm, far past field S's 1200 mm.
       {"LOGO.DXF", Drawing("", Rectangle(50, 50, 101, 70)),
        "C:\\Fieldray\\Jobs\\LOGO.DXF; read as inches (under 150 x 100): x 25.4; 1295 x 508 mm is larger than field "
-       "S: 800 point(s) held at its edge"},
+       "S (1240 x 1200 mm): 622 point(s) off it"},
       // Field S reaches 600 mm up from the middle: the plate's upper part is held at its edge.
       {"TALL.DXF", Drawing("", Rectangle(10, 10, 410, 1410)),
-       "C:\\Fieldray\\Jobs\\TALL.DXF; 400 x 1400 mm is larger than field S: 357 point(s) held at its edge"},
+       "C:\\Fieldray\\Jobs\\TALL.DXF; 400 x 1400 mm is larger than field S (1240 x 1200 mm): 347 point(s) off it"},
       {"BIG.DXF", big, "File Too Large: C:\\Fieldray\\Jobs\\BIG.DXF is 150000 bytes, the limit is 99999"},
   };
   Program p;
@@ -105,7 +105,7 @@ TEST_F(DxfRoad, APickNamesWhatItCouldNotTakeAsWritten) {
       {"INSIDE.DXF", Drawing("", Rectangle(10, 10, 200, 200)), "C:\\Fieldray\\Jobs\\INSIDE.DXF"},
       {"INSIDE.NC", "G0 X10 Y10\nG1 X200 Y10\nG1 X200 Y200\n", "C:\\Fieldray\\Jobs\\INSIDE.NC"},
       {"WIDE.NC", "G0 X10 Y10\nG1 X1500 Y10\n",
-       "C:\\Fieldray\\Jobs\\WIDE.NC; 1490 x 20 mm is larger than field A: 24 point(s) held at its edge"},
+       "C:\\Fieldray\\Jobs\\WIDE.NC; 1490 x 20 mm is larger than field A (1240 x 1200 mm): 9 point(s) off it"},
   };
   for (const auto& c : mirrored) {
     SCOPED_TRACE(c.name);
@@ -172,14 +172,14 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
        "here come with the sheet block G70"},
       {gcode / "linuxcnc" / "metric_wrench.ngc",
        "C:\\Fieldray\\Jobs\\metric_wrench.ngc; 24 problem(s) in metric_wrench.ngc: line 3: #<x_offset> is not "
-       "read; 106 x 102 mm is larger than field S: 4 point(s) held at its edge"},
+       "read; x -54..52 mm lies outside field S (x -40..1200 mm): 4 point(s) off it"},
       // A logo of 51 x 20 read as inches: more points than the board holds.
       {dxf / "joco-nz-dxf2gcode-plasma" / "1997_simplified_doppelte_linien.dxf",
        "C:\\Fieldray\\Jobs\\1997_simplified_doppelte_linien.dxf; read as inches (under 150 x 100): x 25.4; Frames "
        "1 (19163 points), 2 (19163), 4 (19163), 5 (19163), 14 (10146) not written: the board holds 6000 points a "
-       "frame; 1297 x 508 mm is larger than field S: 926 point(s) held at its edge"},
+       "frame; 1297 x 508 mm is larger than field S (1200 x 1200 mm): 506 point(s) off it"},
       {dxf / "joco-nz-dxf2gcode-plasma" / "132_2000.dxf",
-       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S: 566 point(s) held at its edge"},
+       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S (1240 x 1200 mm): 195 point(s) off it"},
       {dxf / "ixmilia-dxf" / "t.r2000.dxf",
        "File Too Large: C:\\Fieldray\\Jobs\\t.r2000.dxf is 139102 bytes, the limit is 99999"},
   };
