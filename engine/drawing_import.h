@@ -15,6 +15,11 @@ constexpr std::int32_t MaxDrawingFileSize = 100000;
 // Msg's line for a file refused as too large: the fixed text, the file, its
 // size and the largest size taken.
 std::string TooLargeText(const std::string& path, std::int32_t size);
+
+// The kinds read (the control's "LINE 12, ELLIPSE 2") that draw part of an
+// outline but are not projected: "2 entities not projected: ELLIPSE 2"; ""
+// when none.
+std::string NotProjectedNote(const std::string& readKinds);
 // The note on a drawing the unit rule reads as inches.
 inline constexpr const char* InchNote = "read as inches (under 150 x 100): x 25.4";
 // The longest reader sentence shown after a failed read.

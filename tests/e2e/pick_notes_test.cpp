@@ -166,7 +166,9 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
     fs::path file;
     const char* msg;
   } cases[] = {
-      {dxf / "mozman-ezdxf" / "forms.dxf", "C:\\Fieldray\\Jobs\\forms.dxf; 33 entities of kinds not read: LWPOLYLINE 33"},
+      {dxf / "mozman-ezdxf" / "forms.dxf",
+       "C:\\Fieldray\\Jobs\\forms.dxf; 33 entities of kinds not read: LWPOLYLINE 33; 2 entities not projected: "
+       "ELLIPSE 2"},
       {gcode / "linuxcnc" / "comp-g1.ngc",
        "C:\\Fieldray\\Jobs\\comp-g1.ngc; 2 problem(s) in comp-g1.ngc: line 7: G20 (inches) is not read; inches "
        "here come with the sheet block G70"},
