@@ -172,7 +172,10 @@ void ClearMsgIf(Engine& engine, const std::string& text) {
     before = std::move(refusal->second);
     s.MsgBeforeRefusal.erase(refusal);
   }
-  if (engine.Console.Msg() == text) engine.Console.SetMsg(before);
+  if (engine.Console.Msg() != text) return;
+  engine.Console.SetMsg(before);
+  // The pick's line comes back fitted to the label, as it was painted before.
+  if (!before.empty() && before == s.Pick.Shown) ShowPickLine(engine);
 }
 
 std::int32_t GetWorkingFrameNumber(Engine& engine) {
