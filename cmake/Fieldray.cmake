@@ -48,6 +48,18 @@ function(fr_add_tests name)
     PROPERTIES LABELS ${T_LABEL} TIMEOUT 300)
 endfunction()
 
+# Test only: links Clipper (libpolyclipping-dev), the offset tests' outside
+# oracle, into a test target when it is installed; the tests that need it are
+# skipped without it.
+function(fr_link_clipper target)
+  find_library(FR_POLYCLIPPING_LIB polyclipping)
+  find_path(FR_POLYCLIPPING_INC polyclipping/clipper.hpp)
+  if(FR_POLYCLIPPING_LIB AND FR_POLYCLIPPING_INC)
+    target_link_libraries(${target} PRIVATE ${FR_POLYCLIPPING_LIB})
+    target_compile_definitions(${target} PRIVATE FIELDRAY_HAVE_CLIPPER=1)
+  endif()
+endfunction()
+
 # A library of the project: versioned soname, installed in the private folder.
 function(fr_install_library target)
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}

@@ -94,7 +94,7 @@ std::int32_t ReadMaskData(std::int32_t which, std::int32_t* pairs) {
     command.PutLong(which);
     status = command.Query();
     if (status == 0 && pairs) {
-      for (int k = 0; k < 65; ++k) {
+      for (int k = 0; k < VX_MASK_DATA_PAIRS; ++k) {
         pairs[2 * k] = GetShortReply(8 + 4 * k);
         pairs[2 * k + 1] = GetShortReply(10 + 4 * k);
       }

@@ -223,7 +223,8 @@ std::int32_t ExactRedraw(HWND window, HDC dc, std::int32_t fromPt, std::int32_t 
 }
 
 std::int32_t LibraryActiveCount() { return static_cast<std::int32_t>(Lib().activeFlags.size()); }
-std::int32_t CallerActiveCount() { return std::clamp<std::int32_t>(Lib().maxFramePoints, 0, VX_FAST_RECORD_MAX); }
+// A caller's active array holds the frame size the library works with, as the header tells hosts.
+std::int32_t CallerActiveCount() { return FramePointLimit(); }
 
 }  // namespace
 

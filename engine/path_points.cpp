@@ -45,15 +45,11 @@ class PathWalker {
       case 88:
         DarkJump();
         Lit(el.EndX, el.EndY, winplat::CLng(el.ZDepth), s_.HoldStart);
-        prevX_ = cur_.X;
-        prevY_ = cur_.Y;
-        prevZ_ = el.ZDepth;
+        Reached(el);
         break;
       case 1:
         Lit(el.EndX, el.EndY, winplat::CLng(el.ZDepth), s_.HoldVertex);
-        prevX_ = cur_.X;
-        prevY_ = cur_.Y;
-        prevZ_ = el.ZDepth;
+        Reached(el);
         break;
       case 2:
       case 3: {
@@ -61,9 +57,7 @@ class PathWalker {
         const double dy = el.EndY - el.CentreY;
         Arc(el.CentreX, el.CentreY, 2 * std::sqrt(dx * dx + dy * dy), prevX_, prevY_, el.EndX, el.EndY,
             el.MoveCode == 2 ? 1 : -1, prevZ_, el.ZDepth, ArcMode::Partial);
-        prevX_ = el.EndX;
-        prevY_ = el.EndY;
-        prevZ_ = el.ZDepth;
+        Reached(el);
         break;
       }
       case 0:
@@ -80,6 +74,16 @@ class PathWalker {
       default:
         break;
     }
+  }
+
+  // The next arc starts where this element ends as stored, not at the point
+  // drawn there (rounded to whole units): an arc is drawn with the sweep it
+  // was built with, so a full circle whose start is not a whole unit stays
+  // whole, and a small corner arc is not turned into most of a circle.
+  void Reached(const PathElement& el) {
+    prevX_ = el.EndX;
+    prevY_ = el.EndY;
+    prevZ_ = el.ZDepth;
   }
 
   void Mark(const PathElement& el) {

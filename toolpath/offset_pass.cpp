@@ -64,6 +64,7 @@ struct CopyBuilder {
   const double LastRadius, LastD;
   double D;              // the current element's offset
   std::size_t Here = 0;  // index in the contour of the element being offset
+  std::size_t PrevHere = 0;  // and of the previous one
 
   // The copy being built and the two elements at the joint.
   Point2D A, B, S, E0, P, Q, O, PrevO, ClosingPoint;
@@ -97,8 +98,30 @@ struct CopyBuilder {
       return;
     }
     const double rho1 = std::fabs(PrevR) - PrevDir * PrevD;
-    const AnglePair angles = ArcAngles(S, x, PrevO, rho1);
+    Point2D from = S;
+    if (WholeTurn(Contour[PrevHere]) && Sweep(S, x, PrevO, PrevDir) < kPi) {
+      // A whole turn between a lead-in and a lead-out runs on past where
+      // its copy started: a half turn first, so that neither arc is the
+      // sliver between the two. It takes the whole turn's attributes.
+      const double r = std::hypot(S.X - PrevO.X, S.Y - PrevO.Y);
+      const double k = r == 0 ? 0 : rho1 / r;
+      const Point2D half{PrevO.X - (S.X - PrevO.X) * k, PrevO.Y - (S.Y - PrevO.Y) * k};
+      const bool hold = Ro.HoldAttributes;
+      Ro.HoldAttributes = true;
+      Add(PrevDir == -1 ? 3 : 2, D, half, PrevO, SignedRadius(ArcAngles(S, half, PrevO, rho1), PrevDir, PrevR, rho1));
+      Ro.HoldAttributes = hold;
+      from = half;
+    }
+    const AnglePair angles = ArcAngles(from, x, PrevO, rho1);
     Add(PrevDir == -1 ? 3 : 2, D, x, PrevO, SignedRadius(angles, PrevDir, PrevR, rho1));
+  }
+
+  // How far an arc of direction `dir` (+1 clockwise) about `centre` turns
+  // from `from` to `to`, in [0, 2 pi).
+  static double Sweep(const Point2D& from, const Point2D& to, const Point2D& centre, std::int32_t dir) {
+    const double a = std::atan2(from.Y - centre.Y, from.X - centre.X);
+    const double b = std::atan2(to.Y - centre.Y, to.X - centre.X);
+    return Turn(dir > 0 ? a - b : b - a);
   }
 
   void StartAt(Point2D x) {
@@ -177,6 +200,12 @@ struct CopyBuilder {
         const double counterClockwise = Turn(static_cast<double>(angles.EndAngle) - angles.StartAngle);
         if (shortWay && (code == 3 ? counterClockwise : 2 * kPi - counterClockwise) > kPi) code = 5 - code;
         Add(code, D, E0, corner, std::fabs(D));
+      } else if (CurrentDir != 0 && corner.X == A.X && corner.Y == A.Y && PointDist(Q, P) != 0) {
+        // Too small a turn for a corner arc: an arc's copy still starts on
+        // its own circle, a step of a fraction of a millimetre on.
+        E0 = P;
+        Ro.HoldAttributes = true;
+        Add(1, D, P, {}, 0);
       }
     } else {
       ClosingPoint = Q;
@@ -250,6 +279,10 @@ struct CopyBuilder {
       x = {PrevO.X - sigma * rho1 * std::cos(t), PrevO.Y - sigma * rho1 * std::sin(t)};
     }
     JoinAt(x);
+  }
+
+  static bool WholeTurn(const ProgrammedElement& e) {
+    return e.Dir != 0 && e.From.X == e.To.X && e.From.Y == e.To.Y;
   }
 
   void DropArc() {
@@ -396,6 +429,7 @@ struct CopyBuilder {
 
     std::int32_t dir = -1;
     double r = 0;
+    PrevHere = Base + static_cast<std::size_t>(Queued) - 1;
     const std::int32_t firstOutput = Ro.OutputCount;
     for (std::int32_t k = 0; k < Queued; ++k) {
       Here = Base + static_cast<std::size_t>(k);
@@ -453,6 +487,7 @@ struct CopyBuilder {
         PrevDir = code == 1 ? 0 : dir;
         PrevR = r;
         PrevD = D;
+        PrevHere = Here;
         Tend = T1;
         Ex = Tangent(T1);
       }
@@ -468,6 +503,11 @@ struct CopyBuilder {
     E0 = ClosingPoint;
     if (!Closed || !PieceInBand(Contour, D, S, E0, LastCode == 1 ? 0 : PrevDir, PrevO, std::fabs(PrevR) - PrevDir * D))
       E0 = ownEnd;
+    // An open copy that ends with a whole turn (a hole after its lead-in)
+    // runs the whole offset circle, back to where the lead-in's copy met it:
+    // its own offset end may lie just past that point, which would leave a
+    // sliver of the circle.
+    if (!Closed && !Skip && LastCode != 1 && WholeTurn(Contour[Here])) E0 = S;
     if (LastCode == 1) {
       Add(1, D, E0, {}, 0);
     } else if (LastCode == 2 || LastCode == 3) {

@@ -1,5 +1,5 @@
-/* A first frame: brings the laser boards up as the operator program does and
- * projects a square, then ends the session. The boards keep showing the
+/* A first frame: brings the laser boards up as the operator program does,
+ * projects a square and reads it back from the boards, then ends the session. The boards keep showing the
  * square; `fieldray-projection square.png` draws it.
  *
  * Build against an install (P the prefix):
@@ -12,6 +12,9 @@
 #include <string.h>
 
 #include <vexlib/vexlib.h>
+
+/* ReadFrame fills this many records whatever the frame's own count. */
+static PointStruct readBack[VX_DEFAULT_MAX_FRAME_POINTS];
 
 /* Stops at the first call that fails, naming it. */
 static int Failed(const char* call, int32_t status) {
@@ -54,8 +57,17 @@ int main(void) {
   /* 6. Shown: the frame to display, then the update that makes the boards use it. */
   if (Failed("DisplayFrame", DisplayFrame(15))) return 1;
   if (Failed("DisplayUpdate", DisplayUpdate())) return 1;
+  /* The frame read back from the boards: its header and its points. */
+  if (Failed("ReadFrame", ReadFrame(&header, readBack))) return 1;
+  for (i = 0; i < 5; ++i)
+    if (readBack[i].X != points[i].X || readBack[i].Y != points[i].Y || readBack[i].Colour != points[i].Colour) break;
+  if (header.NumPoints != 5 || i < 5) {
+    fprintf(stderr, "first_frame: frame 15 reads back %d points, the first differing at %d\n", (int)header.NumPoints,
+            i);
+    return 1;
+  }
   /* 7. The session ends; the boards go on showing the last frame. */
   if (Failed("EndSession", EndSession())) return 1;
-  puts("first_frame: a square on frame 15");
+  puts("first_frame: a square on frame 15, read back");
   return 0;
 }

@@ -46,20 +46,22 @@ std::string DxfTextValue(std::string_view text, bool underline) {
   return DxfLineValue(out);
 }
 
+std::string NameAsRead(std::string_view fileName) {
+  try {
+    return winplat::FullPath(fileName);
+  } catch (const winplat::PathError&) {
+    return std::string(fileName);  // a name that cannot be mapped is shown as given
+  }
+}
+
 winplat::AutomationError OutputFileError(std::uint32_t windowsError, std::string_view fileName) {
   const std::int32_t number = winplat::FileErrorNumber(windowsError);
-  std::string where(fileName);
-  try {
-    where = winplat::FullPath(fileName);
-  } catch (const winplat::PathError&) {
-    // A name that cannot be mapped is shown as given.
-  }
-  return winplat::AutomationError(number, kLibraryName, winplat::ErrorText(number) + ": " + where);
+  return winplat::AutomationError(number, kLibraryName, winplat::ErrorText(number) + ": " + NameAsRead(fileName));
 }
 
 winplat::AutomationError InputFileError(std::uint32_t windowsError, std::string_view fileName) {
   if (windowsError == winplat::ERROR_FILE_NOT_FOUND || windowsError == winplat::ERROR_PATH_NOT_FOUND)
-    return winplat::AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + std::string(fileName));
+    return winplat::AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + NameAsRead(fileName));
   return OutputFileError(windowsError, fileName);
 }
 

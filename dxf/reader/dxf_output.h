@@ -24,9 +24,14 @@ std::string DxfLineValue(std::string_view value);
 // before another "%" as "%%%", and "%%u" in front of an underlined text.
 std::string DxfTextValue(std::string_view text, bool underline);
 
+// A file's name as the platform reads it: its full Windows form (drive,
+// backslashes, the current folder before a relative name; "/home/a.dxf" is
+// C:\home\a.dxf), or as given when it cannot be mapped.
+std::string NameAsRead(std::string_view fileName);
+
 // The error a failed creation of an output file raises: the language's file
 // error number (76 path not found, 70 permission denied, 75 access error, 52 a
-// bad file name) and its text with the file's name.
+// bad file name) and its text with the file's name as read.
 winplat::AutomationError OutputFileError(std::uint32_t windowsError, std::string_view fileName);
 
 // The error a failed open of an input file raises: 53 (file not found) for a

@@ -8,6 +8,7 @@
 
 #include "../control/cls_drawing.h"
 #include "block_spool.h"
+#include "dxf_output.h"
 #include "entity_loaders.h"
 #include "winplat/files.h"
 #include "winplat/gdi.h"
@@ -513,12 +514,15 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
       r.DXFFileNum.OpenText(*text);
     } else {
       // Read as every reader reads a name: a job file its host opened is taken
-      // as it was opened, not looked up again.
+      // as it was opened, not looked up again. One buffer sized from the
+      // opened file holds it, so a read costs about the file's size besides
+      // what it builds; the control's hosts set no bound on it. A name not
+      // found is told as the platform read it (its drive and folder).
       winplat::File in = winplat::File::OpenForReading(FileName);
-      if (!in.IsOpen()) throw AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + FileName);
+      if (!in.IsOpen()) throw AutomationError(53, kLibraryName, winplat::ErrorText(53) + ": " + NameAsRead(FileName));
       std::string bytes;
       if (!in.ReadToEnd(bytes))
-        throw AutomationError(57, kLibraryName, winplat::ErrorText(57) + " reading " + FileName);
+        throw AutomationError(57, kLibraryName, winplat::ErrorText(57) + " reading " + NameAsRead(FileName));
       r.DXFFileNum.OpenText(std::move(bytes));
     }
     r.DXFFileLength = static_cast<std::int64_t>(r.DXFFileNum.Length());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -520,14 +521,34 @@ std::int64_t File::Read(void* buffer, std::size_t count) {
   return static_cast<std::int64_t>(done);
 }
 
-bool File::ReadToEnd(std::string& out) {
-  char block[65536];
-  for (;;) {
-    const std::int64_t n = Read(block, sizeof block);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out.append(block, static_cast<std::size_t>(n));
+bool File::ReadToEnd(std::string& out, std::int64_t maxBytes) {
+  if (fd_ < 0) return false;
+  const std::size_t start = out.size();
+  // What the opened file holds beyond the position, and one byte more: a read
+  // that fills it all has not met the end yet.
+  std::int64_t want = 1;
+  struct stat st{};
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && at >= 0 && st.st_size > at) want += st.st_size - at;
+  const auto bounded = [&](std::int64_t n) { return maxBytes >= 0 ? std::min(n, maxBytes + 1) : n; };
+  std::int64_t filled = 0;
+  for (std::int64_t room = bounded(want);; room = bounded(std::max(2 * filled, filled + 65536))) {
+    out.resize(start + static_cast<std::size_t>(room));
+    const std::int64_t n = Read(out.data() + start + filled, static_cast<std::size_t>(room - filled));
+    if (n < 0) {
+      out.resize(start);
+      return false;
+    }
+    filled += n;
+    if (filled < room) break;  // the end
+    if (maxBytes >= 0 && filled > maxBytes) {
+      out.resize(start);
+      error_ = ERROR_FILE_TOO_LARGE;
+      return false;
+    }
   }
+  out.resize(start + static_cast<std::size_t>(filled));
+  return true;
 }
 
 std::int64_t File::Write(const void* buffer, std::size_t count) {

@@ -310,7 +310,7 @@ TEST_F(DxfRoad, SharedDrawingsAndProgramsNameWhatTheyLeaveOut) {
        "1 (19163 points), 2 (19163), 4 (19163), 5 (19163), 14 (10146) not written: the board holds 6000 points a "
        "frame; 1297 x 508 mm is larger than field S (1200 x 1200 mm): 506 point(s) off it"},
       {dxf / "joco-nz-dxf2gcode-plasma" / "132_2000.dxf",
-       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S (1240 x 1200 mm): 195 point(s) off it"},
+       "C:\\Fieldray\\Jobs\\132_2000.dxf; 404 x 1400 mm is larger than field S (1240 x 1200 mm): 193 point(s) off it"},
       {dxf / "ixmilia-dxf" / "t.r2000.dxf",
        "File Too Large: C:\\Fieldray\\Jobs\\t.r2000.dxf is 139102 bytes, the limit is 99999"},
   };

@@ -2,7 +2,8 @@
 # An install that runs: installs the build into a temporary prefix, starts the
 # installed program on a fresh machine root with nothing but HOME set, and
 # builds hosts against the install alone with pkg-config: a C and a C++ program
-# over the device library, and a C++ program that creates the view control by
+# over the device library, the installed example that projects a frame and
+# reads it back, and the installed example that creates the view control by
 # ProgID and reads a drawing with it.
 #   install_test.sh BUILD_DIR CXX CC [HOST_FLAGS]
 set -euo pipefail
@@ -80,6 +81,9 @@ flags=$(pkg-config --cflags --libs vexlib)
   fail "compiling the installed example ($flags)"
 env -i HOME="$work/home" "$work/first_frame" > "$work/first_frame.log" 2>&1 ||
   { cat "$work/first_frame.log" >&2; fail "the example ended with status $?"; }
+# It reads its frame back into an array of the size the header gives.
+grep -qx "first_frame: a square on frame 15, read back" "$work/first_frame.log" ||
+  { cat "$work/first_frame.log" >&2; fail "the example read no frame back"; }
 env -i HOME="$work/home" "$prefix/bin/fieldray-projection" "$work/square.png" 256 > "$work/square.log" 2>&1 ||
   { cat "$work/square.log" >&2; fail "no picture of the example's projection"; }
 python3 "$here/lit_outline.py" "$work/square.png" > "$work/square.txt" || fail "the square's picture cannot be read"
@@ -101,18 +105,37 @@ for program in fieldray fieldray-projection fieldray-clip; do
   fi
 done
 
-# The view control, created by ProgID from the installed library, reads the
-# template's plate drawing and gives its extents.
+# The installed example of the view control, built as its opening comment
+# says, creates the control by ProgID from the installed library, reads the
+# template's plate drawing and gives its extents and lines; a drawing named by
+# its host path reads alike, and a missing one is named as the platform read it.
+example=$prefix/share/doc/fieldray/examples/control_host.cpp
+[ -s "$example" ] || fail "no share/doc/fieldray/examples/control_host.cpp"
+grep -q "control_host.cpp" "$prefix/share/doc/fieldray/README.md" || fail "the README names no control_host.cpp"
 flags=$(pkg-config --cflags --libs kelvaneent) || fail "pkg-config kelvaneent"
 control=$(pkg-config --variable=controllibrary kelvaneent)
 [ -f "$control" ] || fail "pkg-config kelvaneent names no control library ($control)"
 # shellcheck disable=SC2086
-"$cxx" -std=c++20 -Wall -Wextra -Werror $host_flags "$here/control_host.cpp" -o "$work/control_host" $flags ||
-  fail "compiling the control host against kelvaneent.pc ($flags)"
-env -i HOME="$work/home" "$work/control_host" "$control" 'C:\Fieldray\Jobs\PLATE.DXF' > "$work/control.log" 2>&1 ||
-  { cat "$work/control.log" >&2; fail "the control host failed"; }
-read -r word left top right bottom < "$work/control.log" || true
-[ "$word" = extents ] || { cat "$work/control.log" >&2; fail "the control host printed no extents"; }
-awk -v l="$left" -v t="$top" -v r="$right" -v b="$bottom" 'BEGIN { exit !(r > l && t > b) }' ||
-  fail "the plate's extents are empty: $left $top $right $bottom"
+"$cxx" -std=c++20 -Wall -Wextra -Werror $host_flags "$example" -o "$work/control_host" $flags ||
+  fail "compiling the installed control host against kelvaneent.pc ($flags)"
+plate=$work/home/.local/share/fieldray/root/C/Fieldray/Jobs/PLATE.DXF
+mkdir -p "$work/drawings"
+cp "$plate" "$work/drawings/plate.dxf" || fail "no plate drawing in the installed program's root"
+for drawing in 'C:\Fieldray\Jobs\PLATE.DXF' "$work/drawings/plate.dxf"; do
+  env -i HOME="$work/home" "$work/control_host" "$control" "$drawing" > "$work/control.log" 2>&1 ||
+    { cat "$work/control.log" >&2; fail "the control host failed on $drawing"; }
+  { read -r word left top right bottom && read -r what count; } < "$work/control.log" || true
+  [ "$word" = extents ] || { cat "$work/control.log" >&2; fail "the control host printed no extents for $drawing"; }
+  awk -v l="$left" -v t="$top" -v r="$right" -v b="$bottom" 'BEGIN { exit !(r > l && t > b) }' ||
+    fail "the plate's extents are empty: $left $top $right $bottom"
+  [ "$what" = lines ] && [ "$count" -gt 0 ] ||
+    { cat "$work/control.log" >&2; fail "the plate has no lines ($drawing)"; }
+done
+missing=$work/drawings/none.dxf
+if env -i HOME="$work/home" "$work/control_host" "$control" "$missing" > "$work/control.log" 2>&1; then
+  fail "the control host read a missing drawing"
+fi
+read_as="Z:$(tr / '\\' <<< "$missing")"
+grep -qF "File not found: $read_as" "$work/control.log" ||
+  { cat "$work/control.log" >&2; fail "the missing drawing is not named as $read_as"; }
 echo "install test passed"

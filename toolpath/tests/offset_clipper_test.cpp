@@ -173,13 +173,7 @@ TEST(OffsetAgainstClipper, GeneratedContoursKeepToTheirOffset) {
       PathBuilder b;
       b.side = side;
       b.radius = radius;
-      b.Start(c.start.x, c.start.y);
-      for (const Element& e : c.elements) {
-        if (e.code == 1)
-          b.Line(e.end.x, e.end.y);
-        else
-          b.Arc(e.code, e.end.x, e.end.y, e.centre.x, e.centre.y);
-      }
+      AddContour(b, c);
       RadiusOffset ro;
       RadiusOffsetPass(ro, b.path);
       const auto copies = om::CopyPoints(ro);

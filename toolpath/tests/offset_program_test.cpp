@@ -275,6 +275,11 @@ TEST_F(OffsetProgramTest, CopiesKeepToTheOffsetOfNarrowAndSharpFeatures) {
       // no length is drawn there. (The line back to the start is not
       // queued where it alone has an offset: side 1 has no copy.)
       {"side switch turning back", "G0 X0 Y0\nG41\nG1 X100 Y0\nG42\nG1 X0 Y0\n", {10, 20}, {-1, -1}},
+      // A lead-in turning a degree away from the copies at its hole: too
+      // little for a corner arc, and the hole's copy still starts on its
+      // circle.
+      {"lead-in a degree off its hole's tangent", "G0 X245 Y-160 R4\nG42\nG1 X244 Y-164\nG2 X244 Y-164 I-54 J12\n",
+       {-4, -8}, {-1, -1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

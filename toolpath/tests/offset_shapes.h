@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "job/path_element.h"
+#include "toolpath/tests/offset_fixture.h"
 #include "toolpath/tests/offset_measure.h"
 
 namespace offsetshapes {
@@ -136,6 +137,17 @@ inline Contour CuspedRectangle(Dice& dice) {
   c.elements.push_back({1, {0, h}, {}});
   c.elements.push_back({1, {0, 0}, {}});
   return c;
+}
+
+// Adds the contour to a path being built, from its start.
+inline void AddContour(PathBuilder& b, const Contour& c) {
+  b.Start(c.start.x, c.start.y);
+  for (const Element& e : c.elements) {
+    if (e.code == 1)
+      b.Line(e.end.x, e.end.y);
+    else
+      b.Arc(e.code, e.end.x, e.end.y, e.centre.x, e.centre.y);
+  }
 }
 
 // The contour as the program that draws it, programmed on `side` (1 left,
@@ -288,6 +300,81 @@ inline Contour LensOrCrescent(Dice& dice) {
   c.elements.push_back({3, {a, 0}, {0, -std::fmax(b1, b2)}});
   c.elements.push_back({2, {-a, 0}, {0, -std::fmin(b1, b2)}});
   return c;
+}
+
+// A hole written as one arc: a circle about a whole-millimetre centre from
+// a whole-millimetre point near a random angle back to itself, either way
+// round.
+inline Contour Hole(Dice& dice, om::Pt centre) {
+  const double r = dice.Between(3, 60), a = dice.Between(0, 359) * kPi / 180;
+  const om::Pt start = Whole(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
+  return {"hole", start, {{dice.Between(2, 3), start, centre}}};
+}
+
+// A point 4 to 20 mm from where the whole turn `circle` starts and ends,
+// along its tangent there (`sense` 1 on, -1 back) turned 0 to 15 degrees
+// either way, rounded to whole millimetres as the loader leaves it.
+inline om::Pt OffTangent(Dice& dice, const Element& circle, double sense) {
+  const om::Pt s = circle.end, centre = circle.centre;
+  const double r = om::Dist(s, centre), along = circle.code == 2 ? 1 : -1;
+  const double off = dice.Between(-15, 15) * kPi / 180, length = sense * dice.Between(4, 20);
+  const double tx = -along * (s.y - centre.y) / r, ty = along * (s.x - centre.x) / r;
+  const double ux = tx * std::cos(off) - ty * std::sin(off), uy = tx * std::sin(off) + ty * std::cos(off);
+  return Whole(s.x + length * ux, s.y + length * uy);
+}
+
+// The hole entered by a lead-in that meets it off its tangent.
+inline Contour HoleWithLeadIn(Dice& dice, om::Pt centre) {
+  Contour c = Hole(dice, centre);
+  const om::Pt s = c.start;
+  c.start = OffTangent(dice, c.elements[0], -1);
+  c.elements.insert(c.elements.begin(), Element{1, s, {}});
+  c.kind = "hole with a lead-in";
+  return c;
+}
+
+// The hole left by a lead-out that leaves it off its tangent.
+inline Contour WithLeadOut(Dice& dice, Contour c) {
+  c.elements.push_back({1, OffTangent(dice, c.elements.back(), 1), {}});
+  c.kind += " and a lead-out";
+  return c;
+}
+
+// An arc of 200 to 290 degrees about (100, 100) closed by two lines through
+// a point beyond its ends, each meeting the arc a few degrees off its
+// tangent (into the part or out of it). Its ends are whole-millimetre
+// points of its circle.
+inline Contour SlantedArc(Dice& dice) {
+  const int radii[] = {25, 50, 65, 85};
+  const int r = radii[dice.Between(0, 3)];
+  std::vector<double> onCircle;  // angles of the circle's whole-millimetre points
+  for (int x = -r; x <= r; ++x) {
+    const int y = static_cast<int>(std::lround(std::sqrt(r * r - x * x)));
+    if (x * x + y * y != r * r) continue;
+    onCircle.push_back(std::atan2(y, x));
+    if (y != 0) onCircle.push_back(std::atan2(-y, x));
+  }
+  const double a0 = onCircle[static_cast<std::size_t>(dice.Between(0, static_cast<int>(onCircle.size()) - 1))];
+  std::vector<double> ends;  // every radius has some in the range
+  for (double a : onCircle) {
+    const double sweep = std::fmod(a - a0 + 4 * kPi, 2 * kPi);
+    if (sweep >= 200 * kPi / 180 && sweep <= 290 * kPi / 180) ends.push_back(a0 + sweep);
+  }
+  const double a1 = ends[static_cast<std::size_t>(dice.Between(0, static_cast<int>(ends.size()) - 1))];
+  const om::Pt c{100, 100};
+  const om::Pt s = Whole(c.x + r * std::cos(a0), c.y + r * std::sin(a0));
+  const om::Pt e = Whole(c.x + r * std::cos(a1), c.y + r * std::sin(a1));
+  // The tangents at both ends, each turned a few degrees, cross beyond the
+  // gap the arc leaves.
+  const double t1 = a1 + kPi / 2 + dice.Between(-6, 6) * kPi / 180;
+  const double t0 = a0 + kPi / 2 + dice.Between(-6, 6) * kPi / 180;
+  const double det = std::cos(t1) * std::sin(t0) - std::sin(t1) * std::cos(t0);
+  const double u = det == 0 ? 0 : ((s.x - e.x) * std::sin(t0) - (s.y - e.y) * std::cos(t0)) / det;
+  const double w = det == 0 ? 0 : ((s.x - e.x) * std::sin(t1) - (s.y - e.y) * std::cos(t1)) / det;
+  // Turned so far that the lines cross before the gap: a plain triangle.
+  if (u <= 1 || w >= -1) return Polygon({s, e, Whole(c.x, c.y)}, "slanted arc");
+  const om::Pt v = Whole(e.x + u * std::cos(t1), e.y + u * std::sin(t1));
+  return {"slanted arc", s, {{2, e, c}, {1, v, {}}, {1, s, {}}}};
 }
 
 // Unit tangents at an element's start and end.

@@ -23,6 +23,15 @@
 //      DisplayUpdate         the update that makes the boards use every display
 //                            parameter set since the last one.
 //   7. EndSession            at the end; the boards keep showing the last frame.
+// Reading the frame back (before EndSession): SetWorkingFrame(15), then
+// ReadFrame(&header, points) into an array of VX_DEFAULT_MAX_FRAME_POINTS
+// records, whatever the frame's own count; header.NumPoints says how many of
+// them are the frame's points:
+//   static PointStruct points[VX_DEFAULT_MAX_FRAME_POINTS];
+//   FrameStruct header;
+//   if (ReadFrame(&header, points) == VX_SUCCESS) { /* points[0 .. header.NumPoints - 1] */ }
+// Every export that fills or reads a caller's array says how many records the
+// array must hold, by a named constant.
 // Every export returns a VXStatusCode (VX_SUCCESS = 0); those with a `status`
 // pointer also write it there. Points are in device units, -32768 to 32767 on
 // each axis across the scanners' whole range.
@@ -123,8 +132,14 @@ enum {
   VX_CHECKOUT_FAILED = -1003,     // a board failed the checkout, or no PCI board could be opened and mapped
 };
 
-// The most points one frame holds until a session reports the board's own value.
+// The most points one frame holds until a session reports the board's own
+// value; the library never works with more, whatever a session reports. It is
+// the number of records ReadFrame fills and the length of every per-point
+// active array (one int32_t flag a point, nonzero: the point is acted on).
 #define VX_DEFAULT_MAX_FRAME_POINTS 6000
+
+// The pairs of values ReadMaskData writes: 2 * VX_MASK_DATA_PAIRS int32_t.
+#define VX_MASK_DATA_PAIRS 65
 
 // Every export the program uses is declared here; each family's exports are
 // defined with their family in the library.
@@ -248,10 +263,12 @@ VEXLIB_API int32_t DrawGrid(int32_t window, int32_t gridH, int32_t gridV, int32_
                             int32_t showGrid);
 VEXLIB_API int32_t RedrawFrame(int32_t window, int32_t fromPt, int32_t toPt, int32_t viewMode, int32_t clearScreen,
                                int32_t markColour, int32_t markPoints, int32_t widths);
-// The active array is read for the first MaxFramePoints records; later records count as active.
+// `active` (null: every point active) is read for up to VX_DEFAULT_MAX_FRAME_POINTS
+// flags, the session's frame size; points beyond them count as active.
 VEXLIB_API int32_t RedrawFrameActive(int32_t window, int32_t fromPt, int32_t toPt, int32_t viewMode,
                                      int32_t clearScreen, int32_t markColour, int32_t markPoints, int32_t widths,
                                      const int32_t* active);
+// As RedrawFrameActive, drawing on the device context `dc`; `active` alike.
 VEXLIB_API int32_t RedrawFrameActiveDC(int32_t window, int32_t dc, int32_t fromPt, int32_t toPt, int32_t viewMode,
                                        int32_t clearScreen, int32_t markColour, int32_t markPoints, int32_t widths,
                                        const int32_t* active);
@@ -264,7 +281,14 @@ VEXLIB_API int32_t RedrawFrameFastDC(int32_t window, int32_t dc, int32_t frame, 
 VEXLIB_API int32_t DeleteFrames(int32_t from, int32_t to);
 VEXLIB_API int32_t MergeFrames(int32_t a, int32_t b, int32_t c);
 VEXLIB_API int32_t FindFrame(const char* name, int32_t* frame);
+// The header of frame `frame`; NumPoints is its count of points.
 VEXLIB_API int32_t ReadFrameStruct(int32_t frame, FrameStruct* header);
+// Reads the working frame (SetWorkingFrame): its header, and its points into
+// `points`, which must hold VX_DEFAULT_MAX_FRAME_POINTS records whatever the
+// frame's count: after the frame's points the library clears every record up
+// to the session's frame size (VX_DEFAULT_MAX_FRAME_POINTS at most), giving
+// them Value7 one more than the last point's. Allocating header->NumPoints
+// (or ReadNumPoints) records is not enough.
 VEXLIB_API int32_t ReadFrame(FrameStruct* header, PointStruct* points);
 // Writes the working frame (SetWorkingFrame): header->NumPoints points from
 // `points` (at most the session's frame size), replacing what it held. Set the
@@ -273,6 +297,8 @@ VEXLIB_API int32_t ReadFrame(FrameStruct* header, PointStruct* points);
 // other colour is lit; the scanners trace the frame in a loop, from the last
 // point back to the first.
 VEXLIB_API int32_t WriteFrame(const FrameStruct* header, const PointStruct* points);
+// `active` (or null) is a per-point active array: up to VX_DEFAULT_MAX_FRAME_POINTS
+// flags are read from it, as many as the board asks for.
 VEXLIB_API int32_t InvertPointsActive(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
                                       int32_t* active);
 
@@ -304,13 +330,21 @@ VEXLIB_CHECK(sizeof(FastRecordStruct) == 16);
 // The most records a fast read fills (the library's own record buffer).
 #define VX_FAST_RECORD_MAX 9999
 
+// Writes VX_MASK_DATA_PAIRS pairs into `pairs`: 2 * VX_MASK_DATA_PAIRS int32_t,
+// pair k at 2k and 2k + 1.
 VEXLIB_API int32_t ReadMaskData(int32_t which, int32_t* pairs);
+// Fills up to VX_FAST_RECORD_MAX records (*count says how many the frame has).
 VEXLIB_API int32_t ReadFrameFast(int32_t frame, int32_t flags, int32_t* count, int32_t* frameFlags,
                                  FastRecordStruct* records);
+// The exports below ending in Active take a per-point active array or null:
+// up to VX_DEFAULT_MAX_FRAME_POINTS flags are read from it, as many as the
+// board asks for, so it holds that many.
 VEXLIB_API int32_t CopyFrameActive(int32_t source, int32_t target, int32_t* active);
 VEXLIB_API int32_t CopyBlock(int32_t a, int32_t b, int32_t c);
 VEXLIB_API int32_t ReverseBlock(int32_t a, int32_t b);
 VEXLIB_API int32_t FrameToUndoActive(int32_t* active);
+// Sends `active` as the others do, then fills it back with the board's
+// restored selection: up to VX_DEFAULT_MAX_FRAME_POINTS flags are written.
 VEXLIB_API int32_t UndoToFrameActive(int32_t* active);
 VEXLIB_API int32_t ConvertToVectorFrame(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
 VEXLIB_API int32_t ConvertToPointFrame(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6,
@@ -528,6 +562,7 @@ VEXLIB_API int32_t WriteScene(TimelineGroup* header, LaserEvent* events);
 VEXLIB_API int32_t WriteEffect(TimelineGroup* header, Transition* transitions);
 VEXLIB_API int32_t ReadTimelineBeat(TimelineBeat* beat);
 VEXLIB_API int32_t WriteTimelineBeat(TimelineBeat* beat);
+// `data` holds VX_LIVE_KEY_BYTES bytes, written by ReadLiveKey and read by WriteLiveKey.
 VEXLIB_API int32_t ReadLiveKey(int32_t a, int32_t b, void* data);
 VEXLIB_API int32_t WriteLiveKey(int32_t a, int32_t b, const void* data);
 

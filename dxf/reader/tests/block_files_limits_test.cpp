@@ -29,6 +29,7 @@
 
 #include "../block_spool.h"
 #include "drawing_text.h"
+#include "own_test_process.h"
 #include "reader_fixture.h"
 #include "winplat/memory_room.h"
 #include "winplat/paths.h"
@@ -85,29 +86,13 @@ std::uint64_t AddressSpaceInUse() {
 // host path `path` with `room` bytes of address space to spare and FIELDRAY_BLOCK_MEMORY
 // as given (nullptr: unset): its exit status, or 128 + the signal that ended it.
 int ReadInAProcessOfItsOwn(const fs::path& path, std::uint64_t room, const char* allowance) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("FIELDRAY_BLOCK_MEMORY=", 0) != 0 && entry.rfind("BLOCK_LIMITS_", 0) != 0) env.push_back(entry);
-  }
-  env.push_back("BLOCK_LIMITS_DRAWING=" + path.string());
-  env.push_back("BLOCK_LIMITS_ROOM=" + std::to_string(room));
-  if (allowance) env.push_back("FIELDRAY_BLOCK_MEMORY=" + std::string(allowance));
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string also = "--gtest_also_run_disabled_tests";
-  std::string filter = "--gtest_filter=BlockFilesUnderLimits.DISABLED_ReadInAProcessOfItsOwn";
-  char* argv[] = {self.data(), also.data(), filter.data(), nullptr};
+  std::vector<std::string> add = {"BLOCK_LIMITS_DRAWING=" + path.string(), "BLOCK_LIMITS_ROOM=" + std::to_string(room)};
+  if (allowance) add.push_back("FIELDRAY_BLOCK_MEMORY=" + std::string(allowance));
+  OwnTestProcess test("BlockFilesUnderLimits.DISABLED_ReadInAProcessOfItsOwn", {"FIELDRAY_BLOCK_MEMORY=", "BLOCK_LIMITS_"},
+                      std::move(add));
   const pid_t child = fork();
   if (child < 0) return -1;
-  if (child == 0) {
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, 1);
-    execve(argv[0], argv, envp.data());
-    _exit(91);
-  }
+  if (child == 0) test.Exec();
   int status = 0;
   if (waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

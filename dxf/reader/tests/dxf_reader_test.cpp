@@ -5,6 +5,7 @@
 #include "../dxfengine.h"
 #include "drawing_text.h"
 #include "reader_fixture.h"
+#include "winplat/paths.h"
 #include "winplat/clock.h"
 #include "winplat/dispatch.h"
 #include "winplat/gdi.h"
@@ -281,6 +282,11 @@ TEST_F(ReaderTest, FilesThatAreNotAsciiDxf) {
 
   e = LoadError("C:\\dxf\\missing.dxf");
   EXPECT_NE(e.find("File not found"), std::string::npos) << e;
+  // A missing file is named as the platform read the name: a host's path is a
+  // path of the current drive, a relative one is taken in the current folder.
+  EXPECT_NE(LoadError("/dxf/Missing.dxf").find("File not found: C:\\dxf\\Missing.dxf\r\n"), std::string::npos);
+  e = LoadError("missing.dxf");
+  EXPECT_NE(e.find("File not found: " + winplat::CurrentFolder() + "\\missing.dxf\r\n"), std::string::npos) << e;
   EXPECT_EQ(winplat::GetProperty(dxf->colDrawings.Get(), "Count").ToLong(), 0);
   EXPECT_EQ(db().EntityCount, 0);
   EXPECT_FALSE(kelvane::ReadIsRunning(*dxf));

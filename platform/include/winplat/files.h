@@ -140,6 +140,11 @@ constexpr std::uint32_t ERROR_SHARING_VIOLATION = 32;
 constexpr std::uint32_t ERROR_DISK_FULL = 112;
 constexpr std::uint32_t ERROR_FILE_EXISTS = 80;
 constexpr std::uint32_t ERROR_INVALID_NAME = 123;
+// A bounded read found more bytes than its bound.
+constexpr std::uint32_t ERROR_FILE_TOO_LARGE = 223;
+
+// The bound of a read that has none.
+constexpr std::int64_t kNoReadLimit = -1;
 
 // An open file. Sharing is kept between processes of one machine as Windows
 // keeps it: a file open for shared reading cannot be created anew by anyone,
@@ -169,8 +174,14 @@ class File {
 
   // Bytes read (0 at the end), or -1 on a failure.
   std::int64_t Read(void* buffer, std::size_t count);
-  // The bytes from the position to the end, added to `out`; false on a failure.
-  bool ReadToEnd(std::string& out);
+  // The bytes from the position to the end, added to `out`, read into one
+  // buffer sized from the opened file (one byte more, to see its end): a file
+  // that grows meanwhile is still read whole, and one whose size reads 0 (a
+  // /proc file, a pipe) is read to its end. With `maxBytes` of 0 or more at
+  // most maxBytes + 1 bytes are read whatever the size says, and a file of
+  // more than maxBytes fails with ERROR_FILE_TOO_LARGE. False on a failure,
+  // `out` then as it was.
+  bool ReadToEnd(std::string& out, std::int64_t maxBytes = kNoReadLimit);
   // Bytes written, or -1 on a failure (ERROR_DISK_FULL when there was no room).
   std::int64_t Write(const void* buffer, std::size_t count);
   // Moves the position forward by `count` bytes (beyond the end of a file

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "winplat/files.h"
@@ -91,6 +97,94 @@ TEST(HandleFiles, CreateWriteReadSkip) {
   File again = File::CreateNew("C:\\TEMP\\other.bin");
   ASSERT_TRUE(again.IsOpen());
   EXPECT_EQ(again.Size(), 0);
+}
+
+// A whole read: one buffer sized from the opened file, a bound on it
+// whatever the size says, files whose size reads 0 read to their end.
+TEST(HandleFiles, ReadToEndTakesTheWholeFileOrRefusesPastItsBound) {
+  const std::string big(200000, 'b');
+  Put("C:\\TEMP\\big.bin", big);
+  Put("C:\\TEMP\\ten.bin", "0123456789");
+  Put("C:\\TEMP\\empty.bin", "");
+  Put("C:\\TEMP\\kilo.bin", std::string(1000, 'k'));
+  Put("C:\\TEMP\\kilo1.bin", std::string(1001, 'k'));
+  struct Case {
+    const char* what;
+    const char* path;
+    std::int64_t skip, maxBytes;
+    bool whole;
+    std::string bytes;  // what the read adds ("" for a failed read)
+  };
+  const Case cases[] = {
+      {"a file of several blocks", "C:\\TEMP\\big.bin", 0, winplat::kNoReadLimit, true, big},
+      {"from the position on", "C:\\TEMP\\ten.bin", 4, winplat::kNoReadLimit, true, "456789"},
+      {"an empty file", "C:\\TEMP\\empty.bin", 0, winplat::kNoReadLimit, true, ""},
+      {"a file at its bound", "C:\\TEMP\\kilo.bin", 0, 1000, true, std::string(1000, 'k')},
+      {"a file one byte past its bound", "C:\\TEMP\\kilo1.bin", 0, 1000, false, ""},
+      {"a bound of nothing", "C:\\TEMP\\ten.bin", 0, 0, false, ""},
+      {"a /proc file, its size 0, past a bound", "Z:\\proc\\self\\status", 0, 10, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    File in = File::OpenForReading(c.path);
+    ASSERT_TRUE(in.IsOpen());
+    EXPECT_EQ(in.Skip(c.skip), c.skip);
+    std::string out = "before:";
+    EXPECT_EQ(in.ReadToEnd(out, c.maxBytes), c.whole);
+    EXPECT_EQ(out, "before:" + c.bytes);  // added to what was there; as it was after a failure
+    EXPECT_EQ(in.Error(), c.whole ? 0u : winplat::ERROR_FILE_TOO_LARGE);
+  }
+  // One buffer the file's size (and the byte that finds its end), never grown in steps.
+  File in = File::OpenForReading("C:\\TEMP\\big.bin");
+  std::string out;
+  ASSERT_TRUE(in.ReadToEnd(out));
+  EXPECT_EQ(out.size(), big.size());
+  EXPECT_LE(out.capacity(), big.size() + 16);
+  // A /proc file reads 0 as its size and is read to its end all the same.
+  File status = File::OpenForReading("Z:\\proc\\self\\status");
+  ASSERT_TRUE(status.ReadToEnd(out.erase()));
+  EXPECT_NE(out.find("\nVmRSS:"), std::string::npos) << out;
+  EXPECT_EQ(out.back(), '\n');
+}
+
+// A file that holds more than its size said when it was opened is read
+// whole, past every buffer it grows: here a /proc file whose size reads 0,
+// the environment of a process started with 400 KB of it.
+TEST(HandleFiles, ReadToEndReadsPastTheSizeTheFileGave) {
+  std::vector<std::string> entries;
+  std::string expected;
+  for (char name = 'A'; name <= 'D'; ++name) {
+    entries.push_back(std::string("BIG_") + name + "=" + std::string(100000, name));
+    expected += entries.back() + '\0';
+  }
+  std::vector<char*> envp;
+  for (std::string& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char sleep[] = "sleep", seconds[] = "600";
+  char* argv[] = {sleep, seconds, nullptr};
+  // The child's end of the pipe closes when its program starts.
+  int started[2];
+  ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    execve("/bin/sleep", argv, envp.data());
+    _exit(127);
+  }
+  close(started[1]);
+  char byte;
+  while (read(started[0], &byte, 1) > 0) {
+  }
+  close(started[0]);
+  File in = File::OpenForReading("Z:\\proc\\" + std::to_string(child) + "\\environ");
+  std::string out;
+  const bool whole = in.IsOpen() && in.ReadToEnd(out);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(in.IsOpen()) << "error " << in.Error();
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
 }
 
 TEST(HandleFiles, OpenFailuresSayWhy) {
