@@ -146,15 +146,20 @@ std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool
 
 namespace {
 
+// Where the head's path starts; npos when it names none.
+std::size_t PathStart(const std::string& head) {
+  const std::size_t first = head.find_first_of("\\/");
+  if (first == std::string::npos) return first;
+  // A drive's letter and colon belong to the path.
+  return first >= 2 && head[first - 1] == ':' ? first - 2 : first;
+}
+
 // The head with its path shortened to the file's name: "C:\Jobs\A.DXF" reads
 // "A.DXF", "File Too Large: C:\Jobs\A.DXF is ..." reads "File Too Large: A.DXF is ...".
 std::string HeadWithName(const std::string& head) {
-  const std::size_t first = head.find_first_of("\\/");
-  const std::size_t last = head.find_last_of("\\/");
-  if (first == std::string::npos) return head;
-  // A drive's letter and colon belong to the path.
-  const std::size_t start = first >= 2 && head[first - 1] == ':' ? first - 2 : first;
-  return head.substr(0, start) + head.substr(last + 1);
+  const std::size_t start = PathStart(head);
+  if (start == std::string::npos) return head;
+  return head.substr(0, start) + head.substr(head.find_last_of("\\/") + 1);
 }
 
 // One "; "-separated piece of a part with its counting words cut: the counts
@@ -226,7 +231,9 @@ std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::funct
     line = JoinParts(head, parts);
     if (fits(line)) return line;
   }
-  // Then the name gives way, cut in its middle, down to a few characters each side.
+  // Then a head that is the job's path alone (no fixed text about it) gives
+  // way: its file name cut in its middle, down to a few characters each side.
+  if (PathStart(pick.Head) != 0) return line;
   constexpr std::size_t kNameEnds = 6;
   const std::size_t named = head.size();
   std::size_t lo = 0, hi = named > 2 * kNameEnds + 3 ? named - 2 * kNameEnds - 3 : 0;  // characters cut

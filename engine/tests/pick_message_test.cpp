@@ -202,6 +202,14 @@ TEST(PickLine, TheLabelKeepsEveryCauseFailuresFirst) {
        pick("C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME_WITH_BAD_NUM.DXF", "",
             "3 entities of kinds not read: LWPOLYLINE 3; " + inches, "", ""),
        70, "PLATE_FOR_...D_NUM.DXF; not read: LWPOLYLINE 3; read as inches: x 25.4"},
+      // A fixed text in place of the path is never cut: the label clips what it cannot hold.
+      {"a fixed text stays whole",
+       pick("Contains No Displayable Entities: Drawing too complex: more than 200000 entities", "", "", "", ""), 40,
+       "Contains No Displayable Entities: Drawing too complex: more than 200000 entities"},
+      {"a refused file's name is not cut",
+       pick("File Too Large: C:\\Fieldray\\Jobs\\polylines-big.dxf is 167837 bytes, the limit is 99999", "", "",
+            "", ""),
+       40, "File Too Large: polylines-big.dxf is 167837 bytes, the limit is 99999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
