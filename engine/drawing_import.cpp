@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <numbers>
+#include <string_view>
 
 #include "engine/field_calibration.h"
 #include "engine/frame_assembly.h"
@@ -241,22 +244,54 @@ void ShowableOnly(std::string& text) {
     if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '?';
 }
 
-// What the control noted of the file it read last, without failing (a value
-// of a numeric group that is not a number): "" when nothing. Characters the
-// status line cannot show read "?".
-std::string ReadNoteOf(DxfHost& dxf1) {
-  std::string note;
+// A text field of the control's record of the file it read last: "" when
+// none. Characters the status line cannot show read "?".
+std::string LastDrawingField(DxfHost& dxf1, const char* name) {
+  std::string text;
   ControlCall([&] {
     const ComPtr<IDispatch> drawings = dxf1.Get(dispid::colDrawings).ToObject();
     if (!drawings) return;
     const std::int32_t count = winplat::GetProperty(drawings.Get(), "Count").ToLong();
     if (count < 1) return;
     const ComPtr<IDispatch> last = winplat::CallMethod(drawings.Get(), "Item", {Variant(count)}).ToObject();
-    if (last) note = DxfHost::Field(last.Get(), "ReadNote").ToString();
+    if (last) text = DxfHost::Field(last.Get(), name).ToString();
   });
-  ShowableOnly(note);
-  return note;
+  ShowableOnly(text);
+  return text;
 }
+
+// What the control noted of the file it read last, without failing (a value
+// of a numeric group that is not a number, kinds it does not read).
+std::string ReadNoteOf(DxfHost& dxf1) { return LastDrawingField(dxf1, "ReadNote"); }
+
+// The kinds of entity the control read, by count: "LINE 12, ELLIPSE 2".
+std::string ReadKindsOf(DxfHost& dxf1) { return LastDrawingField(dxf1, "ReadKinds"); }
+
+}  // namespace
+
+std::string NotProjectedNote(const std::string& readKinds) {
+  // Kinds read that draw part of an outline the import takes no point of.
+  static constexpr std::string_view kNotProjected[] = {"ELLIPSE", "SOLID"};
+  std::string named;
+  std::int64_t total = 0;
+  std::size_t at = 0;
+  while (at < readKinds.size()) {
+    std::size_t end = readKinds.find(", ", at);
+    if (end == std::string::npos) end = readKinds.size();
+    const std::string entry = readKinds.substr(at, end - at);
+    at = end + 2;
+    const std::size_t blank = entry.rfind(' ');
+    if (blank == std::string::npos) continue;
+    const std::string kind = entry.substr(0, blank);
+    if (std::find(std::begin(kNotProjected), std::end(kNotProjected), kind) == std::end(kNotProjected)) continue;
+    total += std::strtoll(entry.c_str() + blank + 1, nullptr, 10);
+    named += (named.empty() ? "" : ", ") + entry;
+  }
+  if (total == 0) return {};
+  return std::to_string(total) + (total == 1 ? " entity not projected: " : " entities not projected: ") + named;
+}
+
+namespace {
 
 // The window a drawing across an axis is shown in: field S's, about the origin.
 WorkingWindow CentredWindow(const ProgramState& s) {
@@ -414,6 +449,7 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
   ResetPath(s.PathElements);
   s.AssemblyPoints.assign(1, PointStruct{});
   s.PointCount = 0;
+  s.Part = {};
   // A drawing has no origin block: an origin left by the last part program
   // would shift it.
   s.OriginX = 0;
@@ -436,7 +472,12 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
   // What the reader did not take as written (values read as numbers that were
   // none, kinds of entity it does not read) and the inch rule: the drawing
   // shows as read, and the status line says so.
-  const std::string readNote = ReadNoteOf(dxf1);
+  // Kinds read that the import does not project are named with them.
+  const std::string readKinds = ReadKindsOf(dxf1);
+  std::string readNote = ReadNoteOf(dxf1);
+  const std::string readOnly = readNote;
+  if (const std::string unprojected = NotProjectedNote(readKinds); !unprojected.empty())
+    readNote += (readNote.empty() ? "" : "; ") + unprojected;
   if (!readNote.empty()) SetPickPart(engine, PickPart::ReadNotes, readNote);
 
   std::string why;
@@ -448,7 +489,12 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
   AddLines(dxf1, s.PathElements, f);
 
   if (PathUpperBound(s.PathElements) == 0) {
-    NothingToShow(engine, "Contains No Displayable Entities", true);
+    // What the drawing holds instead, every kind read (texts and points among them).
+    SetPickPart(engine, PickPart::ReadNotes, readOnly);
+    NothingToShow(engine,
+                  readKinds.empty() ? std::string("Contains No Displayable Entities")
+                                    : "Contains No Displayable Entities: it holds " + readKinds,
+                  true);
     MessageCaption(engine, "NDE");
     return;
   }
@@ -470,9 +516,11 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
     SendFrame(engine, buffer);
     if (engine.Builders.DensifyFramePoints) engine.Builders.DensifyFramePoints(engine);
     PlaceDrawing(engine, oneQuadrant);
-    // What the field's range holds at its edge is named; the frame is written as built.
-    const WorkingWindow window = oneQuadrant ? FieldWorkingWindow(s, field, false) : CentredWindow(s);
-    if (const std::string note = FieldOverflowNote(s.FrameBuffer, window, field); !note.empty())
+    // What the field does not show at its place is named; the frame is written as built.
+    // About the origin, field S's window shows it without offset or inversion.
+    const FieldTransform transform =
+        oneQuadrant ? JobFieldTransform(s, field) : FieldTransform{field, CentredWindow(s), false, 0, 0};
+    if (const std::string note = FieldOverflowNote(s.FrameBuffer, transform, s.Part); !note.empty())
       SetPickPart(engine, PickPart::FieldOverflow, note);
     std::int32_t frame = DxfFrameNumber;
     std::string name = "DXF";

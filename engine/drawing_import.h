@@ -22,6 +22,11 @@ void RefuseTooLargeRead(Engine& engine, const std::string& path);
 // Msg's line for a job named `name` that is no regular file (a pipe, a
 // device): refused, never opened or waited on.
 std::string NotRegularText(const std::string& name);
+
+// The kinds read (the control's "LINE 12, ELLIPSE 2") that draw part of an
+// outline but are not projected: "2 entities not projected: ELLIPSE 2"; ""
+// when none.
+std::string NotProjectedNote(const std::string& readKinds);
 // The note on a drawing the unit rule reads as inches.
 inline constexpr const char* InchNote = "read as inches (under 150 x 100): x 25.4";
 // The longest reader sentence shown after a failed read.

@@ -1,6 +1,8 @@
 #include "engine/field_calibration.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -34,28 +36,146 @@ WorkingWindow FieldWorkingWindow(const ProgramState& state, const std::int16_t f
   return {-200, ScaleBound(2 * sx), ScaleBound(-sy), ScaleBound(sy)};
 }
 
-std::string FieldOverflowNote(const std::vector<PointStruct>& points, const WorkingWindow& window,
-                              const std::int16_t field) {
-  if (points.size() <= 1 || !IsField(field)) return {};
-  std::int32_t outside = 0;
-  // The part's size is that of its lit points: the dark ones only move the beam.
-  bool lit = false;
-  std::int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+namespace {
+
+constexpr std::int64_t kDeviceMin = -32768, kDeviceMax = 32767;
+
+// The working scale's map of a..b onto the device range, rounded to nearest
+// as the boards round it; `held` when it lies beyond the 16 bits. A window
+// with no span maps nothing: the value is taken as it is.
+std::int64_t MapToDevice(std::int64_t a, std::int64_t b, std::int64_t v, bool& held) {
+  long double raw = static_cast<long double>(v);
+  if (a != b)
+    raw = kDeviceMin + std::nearbyint(static_cast<long double>(v - a) * (kDeviceMax - kDeviceMin) /
+                                      static_cast<long double>(b - a));
+  held = raw < kDeviceMin || raw > kDeviceMax;
+  return static_cast<std::int64_t>(std::clamp<long double>(raw, kDeviceMin, kDeviceMax));
+}
+
+// An offset in percent of the half range as the boards take it, in device units.
+double OffsetUnits(float percent) {
+  if (std::isnan(percent)) return 0;
+  const double board = std::clamp(std::trunc(static_cast<double>(percent) * 163.83), -2147483648.0, 2147483647.0);
+  return board * 32767.0 / 16383.0;
+}
+
+// The scanners' range is the device range: -32768 is their edge, as +32767 is.
+bool OnScanners(double device) { return device >= kDeviceMin && device <= kDeviceMax; }
+
+// The interval of [from, to] where `shows` holds, it being an interval (the
+// map is monotone); false when it is empty.
+bool ShownInterval(std::int64_t from, std::int64_t to, const std::function<bool(std::int64_t)>& shows,
+                   std::int64_t& lo, std::int64_t& hi) {
+  if (from > to) std::swap(from, to);
+  // A point inside: the ends, the middle, then every 64th of the way.
+  std::int64_t inside = from;
+  bool found = false;
+  for (std::int64_t k = 0; k <= 64 && !found; ++k) {
+    inside = from + static_cast<std::int64_t>(static_cast<long double>(to - from) * k / 64);
+    found = shows(inside);
+  }
+  if (!found) return false;
+  std::int64_t a = from, b = inside;  // the first shown lies in a..b
+  while (a < b) {
+    const std::int64_t mid = a + (b - a) / 2;
+    if (shows(mid)) b = mid;
+    else a = mid + 1;
+  }
+  lo = a;
+  a = inside, b = to;  // the last shown lies in a..b
+  while (a < b) {
+    const std::int64_t mid = a + (b - a + 1) / 2;
+    if (shows(mid)) a = mid;
+    else b = mid - 1;
+  }
+  hi = a;
+  return true;
+}
+
+// Board units (fifths of a millimetre) in whole millimetres.
+std::int64_t Millimetres(std::int64_t units) {
+  return static_cast<std::int64_t>(std::llround(static_cast<double>(units) / 5.0));
+}
+
+std::string Span(std::int64_t lo, std::int64_t hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+
+}  // namespace
+
+double FieldTransform::DeviceX(std::int32_t x, bool& held) const {
+  std::int64_t d = MapToDevice(Window.Left, Window.Right, x, held);
+  if (Inverted) d = std::min(-d, kDeviceMax);
+  return static_cast<double>(d) + ShiftX;
+}
+
+double FieldTransform::DeviceY(std::int32_t y, bool& held) const {
+  return static_cast<double>(MapToDevice(Window.Bottom, Window.Top, y, held)) + ShiftY;
+}
+
+bool FieldTransform::Shows(std::int32_t x, std::int32_t y) const {
+  bool heldX = false, heldY = false;
+  const double dx = DeviceX(x, heldX), dy = DeviceY(y, heldY);
+  return !heldX && !heldY && OnScanners(dx) && OnScanners(dy);
+}
+
+bool FieldTransform::ReachX(std::int64_t& lo, std::int64_t& hi) const {
+  return ShownInterval(Window.Left, Window.Right, [&](std::int64_t x) {
+    bool held = false;
+    return OnScanners(DeviceX(static_cast<std::int32_t>(x), held)) && !held;
+  }, lo, hi);
+}
+
+bool FieldTransform::ReachY(std::int64_t& lo, std::int64_t& hi) const {
+  return ShownInterval(Window.Bottom, Window.Top, [&](std::int64_t y) {
+    bool held = false;
+    return OnScanners(DeviceY(static_cast<std::int32_t>(y), held)) && !held;
+  }, lo, hi);
+}
+
+FieldTransform JobFieldTransform(const ProgramState& state, const std::int16_t field) {
+  FieldTransform t;
+  t.Field = field;
+  t.Window = FieldWorkingWindow(state, field, false);
+  if (!IsField(field)) return t;
+  t.Inverted = FieldInverted(field);
+  t.ShiftX = OffsetUnits(state.FieldCalibration[field].FieldXPos);
+  t.ShiftY = OffsetUnits(state.FieldCalibration[field].FieldYPos);
+  return t;
+}
+
+std::string FieldOverflowNote(const std::vector<PointStruct>& points, const FieldTransform& transform,
+                              const ProgramState::PartExtent& part) {
+  if (points.size() <= 1 || !IsField(transform.Field) || !part.Lit) return {};
+  std::int32_t off = 0;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const PointStruct& p = points[i];
-    if (!window.Holds(p.X, p.Y)) ++outside;
-    if (p.Colour == 0) continue;
-    minX = lit ? std::min<std::int64_t>(minX, p.X) : p.X;
-    maxX = lit ? std::max<std::int64_t>(maxX, p.X) : p.X;
-    minY = lit ? std::min<std::int64_t>(minY, p.Y) : p.Y;
-    maxY = lit ? std::max<std::int64_t>(maxY, p.Y) : p.Y;
-    lit = true;
+    if (p.Colour != 0 && !transform.Shows(p.X, p.Y)) ++off;
   }
-  if (outside == 0) return {};
-  // Board units are fifths of a millimetre.
-  const auto mm = [](std::int64_t units) { return winplat::CStr(static_cast<std::int32_t>((units + 2) / 5)); };
-  return mm(maxX - minX) + " x " + mm(maxY - minY) + " mm is larger than field " + FieldLetter(field) + ": " +
-         winplat::CStr(outside) + " point(s) held at its edge";
+  if (off == 0) return {};
+  const std::string letter = FieldLetter(transform.Field);
+  const std::string count = ": " + winplat::CStr(off) + " point(s) off it";
+  std::int64_t xLo = 0, xHi = -1, yLo = 0, yHi = -1;
+  const bool reachX = transform.ReachX(xLo, xHi), reachY = transform.ReachY(yLo, yHi);
+  // The field's reach in millimetres; none reads as nothing.
+  const std::int64_t fxLo = Millimetres(xLo), fxHi = Millimetres(xHi), fyLo = Millimetres(yLo),
+                     fyHi = Millimetres(yHi);
+  const std::int64_t fieldW = reachX ? fxHi - fxLo : 0, fieldH = reachY ? fyHi - fyLo : 0;
+  const std::int64_t partW = part.MaxX - part.MinX, partH = part.MaxY - part.MinY;
+  if (partW > fieldW || partH > fieldH || !reachX || !reachY)
+    return std::to_string(partW) + " x " + std::to_string(partH) + " mm is larger than field " + letter + " (" +
+           std::to_string(fieldW) + " x " + std::to_string(fieldH) + " mm)" + count;
+  // It fits: where it lies beyond the field's reach (both axes where neither
+  // alone does, as a point at the very edge may be off by a unit).
+  const bool outX = part.MinX < fxLo || part.MaxX > fxHi, outY = part.MinY < fyLo || part.MaxY > fyHi;
+  std::string where, reach;
+  if (outX || !outY) {
+    where = "x " + Span(part.MinX, part.MaxX);
+    reach = "x " + Span(fxLo, fxHi);
+  }
+  if (outY || !outX) {
+    where += (where.empty() ? "y " : ", y ") + Span(part.MinY, part.MaxY);
+    reach += (reach.empty() ? "y " : ", y ") + Span(fyLo, fyHi);
+  }
+  return where + " mm lies outside field " + letter + " (" + reach + " mm)" + count;
 }
 
 void ApplyFieldScale(Engine& engine, const std::int16_t field) {

@@ -42,6 +42,7 @@ bool BuildFrames(Engine& engine) {
   ProgramState& s = engine.State;
   s.AssemblyPoints.assign(1, PointStruct{});
   s.PointCount = 0;
+  s.Part = {};
   const FrameBuilders& b = engine.Builders;
   try {
     if (b.AddWorkAreaOutline) b.AddWorkAreaOutline(engine);
@@ -126,8 +127,8 @@ void LoadGcodeDrawing(Engine& engine, toolpath::GcodeInterpreter& in, std::strin
   if (!BuildFrames(engine)) return;
 
   std::int16_t field = static_cast<std::int16_t>(CheckedOptFld(engine));
-  // The job's points the field's range holds at its edge are named.
-  if (const std::string note = FieldOverflowNote(s.JobPoints, FieldWorkingWindow(s, field, false), field);
+  // The job's points the field does not show at their place are named.
+  if (const std::string note = FieldOverflowNote(s.JobPoints, JobFieldTransform(s, field), s.Part);
       !note.empty())
     SetPickPart(engine, PickPart::FieldOverflow, note);
   SetGeoCorrection(engine, field);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,115 @@ std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool
   return line;
 }
 
+namespace {
+
+// Where the head's path starts; npos when it names none.
+std::size_t PathStart(const std::string& head) {
+  const std::size_t first = head.find_first_of("\\/");
+  if (first == std::string::npos) return first;
+  // A drive's letter and colon belong to the path.
+  return first >= 2 && head[first - 1] == ':' ? first - 2 : first;
+}
+
+// The head with its path shortened to the file's name: "C:\Jobs\A.DXF" reads
+// "A.DXF", "File Too Large: C:\Jobs\A.DXF is ..." reads "File Too Large: A.DXF is ...".
+std::string HeadWithName(const std::string& head) {
+  const std::size_t start = PathStart(head);
+  if (start == std::string::npos) return head;
+  return head.substr(0, start) + head.substr(head.find_last_of("\\/") + 1);
+}
+
+// One "; "-separated piece of a part with its counting words cut: the counts
+// before a note's cause, the points of each frame, the points off the field,
+// a misread value's group and what it was read as. Tighter still, the frames'
+// numbers and the field's reach go too. "" where the piece only counts.
+std::string CauseOnly(const std::string& piece, bool tighter) {
+  static const std::regex countOnly(R"(^\d+ value\(s\) are not numbers$)");
+  static const std::regex leadingCount(R"(^\d+ (?:entity|entities|problem\(s\)|point\(s\))(?: of (?:a kind|kinds))?(?: in [^:]*:)? ?)");
+  static const std::regex framePoints(R"( \((?:more than )?\d+(?: points)?\)| \(under \d+ x \d+\))");
+  static const std::regex pointsOff(R"(: \d+ point\(s\) off it$)");
+  static const std::regex misread(R"(group \d+ value ('[^']*') is not a number, read as .*$)");
+  static const std::regex frameNumbers(R"(^Frames [0-9, ]+ not written)");
+  static const std::regex fieldReach(R"((field \w+) \([^)]*\))");
+  if (std::regex_match(piece, countOnly)) return {};
+  std::string brief = std::regex_replace(piece, leadingCount, "", std::regex_constants::format_first_only);
+  brief = std::regex_replace(brief, framePoints, "");
+  brief = std::regex_replace(brief, pointsOff, "");
+  brief = std::regex_replace(brief, misread, "$1 is not a number");
+  if (!tighter) return brief;
+  brief = std::regex_replace(brief, frameNumbers, "Frames not written");
+  return std::regex_replace(brief, fieldReach, "$1");
+}
+
+std::string CauseOnlyPart(const std::string& part, bool tighter) {
+  std::string brief;
+  std::size_t at = 0;
+  while (at <= part.size()) {
+    std::size_t end = part.find("; ", at);
+    if (end == std::string::npos) end = part.size();
+    Join(brief, CauseOnly(part.substr(at, end - at), tighter));
+    at = end + 2;
+  }
+  return brief;
+}
+
+// The label's parts after the head: what failed, what was refused, then the
+// notes. Points held at the board's edge are among those the field note
+// names: with it, they need no words of their own when the label is short.
+std::vector<std::string> LabelParts(const ProgramState::PickMessage& pick, bool heldToo) {
+  std::vector<std::string> parts = {pick.Reason, FrameFailuresText(pick.FrameFailures), pick.CaptionFailure,
+                                    pick.RefusedFrames, pick.IntakeNotes, pick.ReadNotes};
+  if (pick.RefusedFrames.empty() && pick.FrameFailures.empty()) parts.push_back(pick.SwitchHint);
+  parts.push_back(pick.FieldOverflow);
+  if (pick.DrawingHeld > 0 && (heldToo || pick.FieldOverflow.empty()))
+    parts.push_back(winplat::CStr(pick.DrawingHeld) + " point(s) beyond the projection range held at its edge.");
+  if (pick.CaptionHeld > 0) parts.push_back(CaptionHeldText(pick.CaptionHeld));
+  return parts;
+}
+
+std::string JoinParts(const std::string& head, const std::vector<std::string>& parts) {
+  std::string line = head;
+  for (const std::string& part : parts) Join(line, part);
+  return line;
+}
+
+}  // namespace
+
+std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::function<bool(const std::string&)>& fits) {
+  std::vector<std::string> parts = LabelParts(pick, true);
+  std::string line = JoinParts(pick.Head, parts);
+  if (fits(line)) return line;
+  std::string head = HeadWithName(pick.Head);
+  line = JoinParts(head, parts);
+  if (fits(line)) return line;
+  for (const bool tighter : {false, true}) {
+    parts = LabelParts(pick, !tighter);
+    for (std::string& part : parts) part = CauseOnlyPart(part, tighter);
+    line = JoinParts(head, parts);
+    if (fits(line)) return line;
+  }
+  // Then a head that is the job's path alone (no fixed text about it) gives
+  // way: its file name cut in its middle, down to a few characters each side.
+  if (PathStart(pick.Head) != 0) return line;
+  constexpr std::size_t kNameEnds = 6;
+  const std::size_t named = head.size();
+  std::size_t lo = 0, hi = named > 2 * kNameEnds + 3 ? named - 2 * kNameEnds - 3 : 0;  // characters cut
+  const auto cut = [&](std::size_t n) {
+    if (n == 0) return head;
+    const std::size_t keep = named - n - 3, front = (keep + 1) / 2;
+    return head.substr(0, front) + "..." + head.substr(named - (keep - front));
+  };
+  if (hi == 0 || !fits(JoinParts(cut(hi), parts))) return JoinParts(cut(hi), parts);
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (fits(JoinParts(cut(mid), parts)))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return JoinParts(cut(lo), parts);
+}
+
 std::string ComposePickLine(const ProgramState::PickMessage& pick) {
   std::string line =
       FitPickLine(pick, [](const std::string& text) { return text.size() <= MaxPickLine; }, false);
@@ -152,12 +262,11 @@ std::string ComposePickLine(const ProgramState::PickMessage& pick) {
 
 namespace {
 
-// What the label paints of the pick's line: the whole line where it fits.
+// What the label paints of the pick's line: the whole line where it fits,
+// else the line fitted to the label.
 void FitLabel(Engine& engine, const ProgramState::PickMessage& pick) {
   ConsoleView& console = engine.Console;
-  std::string painted =
-      FitPickLine(pick, [&](const std::string& text) { return console.MsgFits(text); }, true);
-  if (painted.size() > MaxPickLine) painted = pick.Shown;
+  std::string painted = FitPickLabel(pick, [&](const std::string& text) { return console.MsgFits(text); });
   console.SetMsgPainted(painted == pick.Shown ? std::string() : painted);
 }
 

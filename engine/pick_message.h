@@ -24,6 +24,14 @@ std::string ComposePickLine(const ProgramState::PickMessage& pick);
 std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
                         bool dropFolder);
 
+// What the label paints of `pick`'s line: its head, then what failed, what was
+// refused, then the notes, as long as `fits` takes it whole; else with the
+// head's path shortened to the file's name, then each part cut to its cause
+// (the counting words go: "3 entities of kinds not read: LWPOLYLINE 3" reads
+// "not read: LWPOLYLINE 3"), then the name cut in its middle. The caption
+// keeps the whole line (ComposePickLine).
+std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::function<bool(const std::string&)>& fits);
+
 // Msg takes the pick's line (when it differs from what Msg shows).
 void ShowPickLine(Engine& engine);
 

@@ -57,6 +57,16 @@ void AddPoint(Engine& engine, const PointStruct& point, const std::int32_t holdC
     s.AssemblyPoints[static_cast<std::size_t>(s.PointCount)] = stored;
   }
   if (held) ++s.SaturatedPoints;
+  if (point.Colour != 0) {
+    // The part's own place: its Y runs up, the point list's down.
+    ProgramState::PartExtent& part = s.Part;
+    const std::int64_t x = point.X, y = -static_cast<std::int64_t>(point.Y);
+    part.MinX = part.Lit ? std::min(part.MinX, x) : x;
+    part.MaxX = part.Lit ? std::max(part.MaxX, x) : x;
+    part.MinY = part.Lit ? std::min(part.MinY, y) : y;
+    part.MaxY = part.Lit ? std::max(part.MaxY, y) : y;
+    part.Lit = true;
+  }
 }
 
 void WriteFrameToBoard(Engine& engine, const std::int32_t frame, const std::string& name) {
@@ -162,7 +172,10 @@ void ClearMsgIf(Engine& engine, const std::string& text) {
     before = std::move(refusal->second);
     s.MsgBeforeRefusal.erase(refusal);
   }
-  if (engine.Console.Msg() == text) engine.Console.SetMsg(before);
+  if (engine.Console.Msg() != text) return;
+  engine.Console.SetMsg(before);
+  // The pick's line comes back fitted to the label, as it was painted before.
+  if (!before.empty() && before == s.Pick.Shown) ShowPickLine(engine);
 }
 
 std::int32_t GetWorkingFrameNumber(Engine& engine) {

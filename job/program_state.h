@@ -124,6 +124,12 @@ struct ProgramState {
   std::vector<PointStruct> FrameBuffer = std::vector<PointStruct>(1);
   // Points whose coordinates were held at the board's edge since the last frame write.
   std::int32_t SaturatedPoints = 0;
+  // The lit points of the part being built, in its own millimetres as given
+  // (before anything is held): the field note's sizes and places.
+  struct PartExtent {
+    bool Lit = false;
+    std::int64_t MinX = 0, MaxX = 0, MinY = 0, MaxY = 0;
+  } Part;
   // Frames of the current job too large for the board: frame number and point
   // count, in the order they were refused (cleared when a job is opened).
   std::vector<std::pair<std::int32_t, std::int32_t>> RefusedFrames;

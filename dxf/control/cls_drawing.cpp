@@ -27,6 +27,7 @@ clsDrawing::clsDrawing() : DispatchObject("clsDrawing") {
   AddField(id++, "aggRotation", &aggRotation);
   AddBooleanField(id++, "Visible", &Visible);
   AddField(id++, "ReadNote", &ReadNote);
+  AddField(id++, "ReadKinds", &ReadKinds);
 }
 
 }  // namespace kelvane

@@ -24,6 +24,8 @@ class clsDrawing : public winplat::DispatchObject {
   // What the read noted of the file without failing: the first value of a
   // numeric group that was not a number ("" when none).
   std::string ReadNote;
+  // The kinds of entity the read took, by count: "LINE 12, ELLIPSE 2" ("" when none).
+  std::string ReadKinds;
 };
 
 }  // namespace kelvane

@@ -73,6 +73,19 @@ Keyword NameKeyword(std::string_view v) {
   return Keyword::None;
 }
 
+// Kinds of entity the reader takes into the drawing (an insert only places a
+// block's, counted in its definition).
+bool DrawsRead(Keyword keyword) {
+  switch (keyword) {
+    case Keyword::Line: case Keyword::Circle: case Keyword::Arc: case Keyword::Ellipse: case Keyword::Point:
+    case Keyword::Polyline: case Keyword::Text: case Keyword::MText: case Keyword::Solid: case Keyword::Face3D:
+    case Keyword::Dimension: case Keyword::Attrib:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Kinds of entity that draw geometry the reader does not take. Kinds without
 // geometry to project (viewports, lights, cameras...) are not among them.
 bool DrawsUnread(std::string_view kind) {
@@ -85,9 +98,7 @@ bool DrawsUnread(std::string_view kind) {
   return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
 }
 
-void CountUnreadKind(ReaderState& r, std::string_view kind) {
-  if (!DrawsUnread(kind)) return;
-  auto& kinds = r.UnreadKinds;
+void CountKind(std::vector<std::pair<std::string, std::int32_t>>& kinds, std::string_view kind) {
   auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
   if (it == kinds.end())
     kinds.emplace_back(std::string(kind), 1);
@@ -95,12 +106,29 @@ void CountUnreadKind(ReaderState& r, std::string_view kind) {
     ++it->second;
 }
 
+void CountUnreadKind(ReaderState& r, std::string_view kind) {
+  if (DrawsUnread(kind)) CountKind(r.UnreadKinds, kind);
+}
+
+// The kinds by count, the first met first among equals.
+std::vector<std::pair<std::string, std::int32_t>> ByCount(std::vector<std::pair<std::string, std::int32_t>> kinds) {
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return kinds;
+}
+
+// "LINE 12, ELLIPSE 2": every kind read, by count; "" when none.
+std::string ReadKindsText(const ReaderState& r) {
+  std::string text;
+  for (const auto& [kind, count] : ByCount(r.ReadKinds))
+    text += (text.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+  return text;
+}
+
 // "33 entities of kinds not read: LWPOLYLINE 33": the kinds by count (the
 // first met first among equals), at most four, then "and N more"; "" when none.
 std::string UnreadKindsNote(const ReaderState& r) {
-  auto kinds = r.UnreadKinds;
+  const auto kinds = ByCount(r.UnreadKinds);
   if (kinds.empty()) return {};
-  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
   std::int64_t total = 0;
   for (const auto& k : kinds) total += k.second;
   constexpr std::size_t kNamed = 4;
@@ -221,7 +249,9 @@ bool Scan(DXF& dxf, PictureBox* status) {
     if (code == 0) {
       r.CurrentLine.assign(value);
       afterSection = afterTable = false;
-      switch (NameKeyword(value)) {
+      const Keyword keyword = NameKeyword(value);
+      if (drawingSection && DrawsRead(keyword)) CountKind(r.ReadKinds, value);
+      switch (keyword) {
         case Keyword::Eof:
           return cont;  // anything after it is not part of the drawing
         case Keyword::Section:
@@ -450,6 +480,7 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
   r.GroupValueTable.Clear();
   r.GroupValueTable.ForgetNumberFault();
   r.UnreadKinds.clear();
+  r.ReadKinds.clear();
   r.ExtMinRead = r.ExtMaxRead = r.HeaderExtents = false;
   r.LinesAtLastYield = 0;
   r.EntityCountAtStart = dxf.db.EntityCount;
@@ -517,6 +548,7 @@ bool LoadDrawing(DXF& dxf, const std::string& FileName, const std::string* text,
     drawing->ReadNote = NumberNote(r);
     if (const std::string kinds = UnreadKindsNote(r); !kinds.empty())
       drawing->ReadNote += (drawing->ReadNote.empty() ? "" : "; ") + kinds;
+    drawing->ReadKinds = ReadKindsText(r);
 
     EndFiles(dxf);
     const ExtentsRect& ext = dxf.db.DrawingExtents;

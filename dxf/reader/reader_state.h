@@ -28,6 +28,8 @@ struct ReaderState {
   // Entities of the kinds that draw but are not read, by kind in the order
   // first met, with their counts (a block's counted once, in its definition).
   std::vector<std::pair<std::string, std::int32_t>> UnreadKinds;
+  // Entities of the kinds read, counted the same way.
+  std::vector<std::pair<std::string, std::int32_t>> ReadKinds;
 
   bool ExtMinRead = false;
   bool ExtMaxRead = false;

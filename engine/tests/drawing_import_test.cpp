@@ -130,6 +130,22 @@ TEST(BulgeCentres, EveryBulgeGivesTheCentreOfItsArc) {
   EXPECT_FALSE(eng::BulgeCentre(0, 0, 100, 0, std::nan(""), cx, cy));
 }
 
+// The kinds read that draw part of an outline but are not projected are
+// named; those projected, and texts and points, are not.
+TEST(NotProjectedNote, NamesEllipsesAndSolidsByCount) {
+  const struct {
+    const char* kinds;
+    const char* note;
+  } cases[] = {
+      {"", ""},
+      {"LINE 12, CIRCLE 3, 3DFACE 2, TEXT 1", ""},
+      {"LINE 4, ELLIPSE 2", "2 entities not projected: ELLIPSE 2"},
+      {"ELLIPSE 1", "1 entity not projected: ELLIPSE 1"},
+      {"SOLID 3, TEXT 2, ELLIPSE 1, 3DFACE 1", "4 entities not projected: SOLID 3, ELLIPSE 1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eng::NotProjectedNote(c.kinds), c.note) << c.kinds;
+}
+
 TEST_F(DrawingImport, LinesInOneQuadrantBecomeFrame14UnderTheSelectedField) {
   OpenDrawing(DxfText().Line(0, 0, 200, 0).Line(200, 0, 200, 100));
   ASSERT_EQ(Codes(), (std::vector<std::int32_t>{88, 1, 88, 1})) << rig.console.msg;
@@ -231,7 +247,7 @@ TEST_F(DrawingImport, ATextOnlyDrawingIsNotDisplayable) {
   rig.console.checks[OutputCheck::CapMsg] = 1;
   rig.console.checks[OutputCheck::OnOff] = 0;
   OpenDrawing(DxfText().Text(10, 10, "HELLO"));
-  EXPECT_EQ(rig.console.msg, "Contains No Displayable Entities");
+  EXPECT_EQ(rig.console.msg, "Contains No Displayable Entities: it holds TEXT 1");
   EXPECT_TRUE(Called("DeleteFrames 1 15"));
   EXPECT_EQ(rig.board.frames.count(14), 0u);
   // With the output off nothing is projected, not even the message.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/field_calibration.h"
 #include "engine_fakes.h"
 
@@ -74,43 +76,122 @@ TEST(ApplyFieldScale, NoFieldSetsTheMarginOnlyWindowAndShowsZeros) {
   EXPECT_EQ(rig.console.lblYAdj, "0");
 }
 
-// The points of a part outside its field's window are counted and the part's
-// size named in millimetres (5 board units each); inside, nothing is said.
-TEST(FieldOverflowNote, CountsThePointsOutsideTheFieldsWindow) {
+// The template's calibration: every field 3000 x 3000 units, the offsets
+// given (XPOS of S, T, Sf, Tf; its negation for the mirrored fields).
+void TemplateFields(EngineRig& rig, float xpos) {
+  for (std::int16_t f = 1; f <= 8; ++f) {
+    auto& c = rig.state.FieldCalibration[f];
+    c.XScale = c.YScale = 3000;
+    c.FieldXPos = f % 2 == 1 ? xpos : -xpos;
+    c.FieldYPos = 0;
+  }
+}
+
+// Points just inside and just past the device range after the whole
+// transform: the window -200..6000 by -3000..3000 onto -32768..32767
+// (10.57 device units a working unit), then the mirror, then the offset of
+// 100 (+32767 device units), which leaves X 2900 (device 32767) the last
+// shown, 2901 (32777) past; without offset the window's own edges.
+TEST(FieldTransform, ShowsWhatTheBoardsPutWithinTheDeviceRange) {
+  const struct {
+    float xpos;
+    std::int32_t x, y;
+    bool shown;
+  } cases[] = {
+      {100, 2900, 0, true},   {100, 2901, 0, false},  {100, -200, 0, true},   {100, -201, 0, false},
+      {100, 0, 3000, true},   {100, 0, 3001, false},  {100, 0, -3000, true},  {100, 0, -3001, false},
+      {0, 6000, 0, true},     {0, 6001, 0, false},    {0, -200, 0, true},     {0, -201, 0, false},
+      {0, 2901, 2999, true},  {-50, -200, 0, false},  {-50, 6000, 0, true},
+  };
+  for (std::int16_t field = 1; field <= 8; ++field) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "field " << field << " XPOS " << c.xpos << " at " << c.x << ", " << c.y);
+      EngineRig rig;
+      TemplateFields(rig, c.xpos);
+      EXPECT_EQ(JobFieldTransform(rig.state, field).Shows(c.x, c.y), c.shown);
+    }
+  }
+  // The device coordinates themselves: field S past +32767, A (mirrored, -100) past -32768.
   EngineRig rig;
-  rig.state.FieldCalibration[1].XScale = 3000;
-  rig.state.FieldCalibration[1].YScale = 3000;
-  rig.state.FieldCalibration[2] = rig.state.FieldCalibration[1];
-  auto points = [](std::initializer_list<std::pair<std::int32_t, std::int32_t>> xy) {
-    std::vector<PointStruct> out(1);
-    for (auto [x, y] : xy) {
+  TemplateFields(rig, 100);
+  bool held = true;
+  EXPECT_DOUBLE_EQ(JobFieldTransform(rig.state, 1).DeviceX(2900, held), 32767);
+  EXPECT_FALSE(held);
+  EXPECT_DOUBLE_EQ(JobFieldTransform(rig.state, 1).DeviceX(2901, held), 32777);
+  EXPECT_DOUBLE_EQ(JobFieldTransform(rig.state, 2).DeviceX(2900, held), -32767);
+  EXPECT_DOUBLE_EQ(JobFieldTransform(rig.state, 2).DeviceX(2901, held), -32777);
+  EXPECT_DOUBLE_EQ(JobFieldTransform(rig.state, 2).DeviceX(7000, held), -65534);
+  EXPECT_TRUE(held);
+  std::int64_t lo = 0, hi = 0;
+  ASSERT_TRUE(JobFieldTransform(rig.state, 1).ReachX(lo, hi));
+  EXPECT_EQ(lo, -200);
+  EXPECT_EQ(hi, 2900);
+  // An offset that puts the whole window off the scanners leaves no reach.
+  rig.state.FieldCalibration[1].FieldXPos = 250;
+  EXPECT_FALSE(JobFieldTransform(rig.state, 1).ReachX(lo, hi));
+}
+
+// The note counts the lit points the transform does not show at their place
+// and names the part by its own millimetres: larger than the field, or where
+// it lies outside what the field reaches.
+TEST(FieldOverflowNote, NamesThePartsSizeOrPlaceAgainstTheFieldsReach) {
+  // Points in board units (5 a millimetre) and the part's own extent in millimetres.
+  struct Part {
+    std::vector<PointStruct> points;
+    ProgramState::PartExtent extent;
+  };
+  auto part = [](std::initializer_list<std::pair<std::int32_t, std::int32_t>> mm, std::int32_t colour = 1) {
+    Part out;
+    out.points.resize(1);
+    for (auto [x, y] : mm) {
       PointStruct p{};
-      p.X = x;
-      p.Y = y;
-      p.Colour = 1;  // lit: the size counts it
-      out.push_back(p);
+      p.X = std::clamp(5 * x, -32767, 32767);  // held as the point list holds it
+      p.Y = std::clamp(5 * y, -32767, 32767);
+      p.Colour = colour;
+      out.points.push_back(p);
+      auto& e = out.extent;
+      e.MinX = e.Lit ? std::min<std::int64_t>(e.MinX, x) : x;
+      e.MaxX = e.Lit ? std::max<std::int64_t>(e.MaxX, x) : x;
+      e.MinY = e.Lit ? std::min<std::int64_t>(e.MinY, y) : y;
+      e.MaxY = e.Lit ? std::max<std::int64_t>(e.MaxY, y) : y;
+      e.Lit = true;
     }
     return out;
   };
+  const Part ruler = part({{10, 100}, {1100, 100}, {100, 100}, {500, 100}, {600, 100}, {1100, 100}});
   const struct {
     const char* name;
-    std::vector<PointStruct> points;
+    Part part;
     std::int16_t field;
-    bool inverted;  // the window of inverted output (the display frame's, mirrored with it)
+    float xpos;
     const char* note;
   } cases[] = {
-      {"inside, edges included", points({{-200, -3000}, {6000, 3000}}), 1, false, ""},
-      {"the tall plate", points({{50, -50}, {2050, -50}, {2050, -7050}, {50, -7050}}), 1, false,
-       "400 x 1400 mm is larger than field S: 2 point(s) held at its edge"},
-      {"past the far side", points({{6001, 0}, {0, 0}}), 1, false, "1200 x 0 mm is larger than field S: 1 point(s) held at its edge"},
-      {"inverted: the far side is the margin", points({{6000, 0}, {-6000, 0}}), 2, true,
-       "2400 x 0 mm is larger than field A: 1 point(s) held at its edge"},
-      {"no field says nothing", points({{90000, 0}}), 0, false, ""},
-      {"no points", points({}), 1, false, ""},
+      {"the ruler past the offset", ruler, 1, 100, "1090 x 0 mm is larger than field S (620 x 1200 mm): 3 point(s) off it"},
+      {"the ruler mirrored", ruler, 2, 100, "1090 x 0 mm is larger than field A (620 x 1200 mm): 3 point(s) off it"},
+      {"a short ruler past the offset", part({{300, 0}, {700, 0}}), 1, 100,
+       "x 300..700 mm lies outside field S (x -40..580 mm): 1 point(s) off it"},
+      {"the ruler without offset", ruler, 1, 0, ""},
+      {"a square past the far side", part({{1300, 0}, {1500, 0}, {1500, 200}, {1300, 200}}), 3, 0,
+       "x 1300..1500 mm lies outside field T (x -40..1200 mm): 4 point(s) off it"},
+      {"a square before the margin", part({{-100, 0}, {0, 0}, {0, 100}, {-100, 100}}), 4, 0,
+       "x -100..0 mm lies outside field R (x -40..1200 mm): 2 point(s) off it"},
+      {"above the field", part({{100, 500}, {100, 700}}), 5, 0,
+       "y 500..700 mm lies outside field Sf (y -600..600 mm): 1 point(s) off it"},
+      {"the tall plate", part({{10, -10}, {410, -10}, {410, -1410}, {10, -1410}}), 1, 100,
+       "400 x 1400 mm is larger than field S (620 x 1200 mm): 2 point(s) off it"},
+      {"far off: the size before holding", part({{100000, 0}, {100400, 0}}), 1, 0,
+       "x 100000..100400 mm lies outside field S (x -40..1200 mm): 2 point(s) off it"},
+      {"far and wide", part({{-9000, 0}, {9000, 0}}), 1, 0,
+       "18000 x 0 mm is larger than field S (1240 x 1200 mm): 2 point(s) off it"},
+      {"dark points are not counted", part({{9000, 0}}, 0), 1, 0, ""},
+      {"no field says nothing", part({{90000, 0}}), 0, 0, ""},
+      {"no points", part({}), 1, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FieldOverflowNote(c.points, FieldWorkingWindow(rig.state, c.field, c.inverted), c.field), c.note);
+    EngineRig rig;
+    TemplateFields(rig, c.xpos);
+    EXPECT_EQ(FieldOverflowNote(c.part.points, JobFieldTransform(rig.state, c.field), c.part.extent), c.note);
   }
 }
 

@@ -152,6 +152,72 @@ TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
             pick.Head + "; line 12: group 10 value 'x'...; Frame 14 not written (317 points): " + kFull);
 }
 
+// What the label paints of a line wider than itself: failures, then refusals,
+// then notes; the path shortened to the file's name, then the counting words
+// cut, then the name cut in its middle, each cause kept.
+TEST(PickLine, TheLabelKeepsEveryCauseFailuresFirst) {
+  const auto pick = [](std::string head, std::string reason, std::string read, std::string refused,
+                       std::string overflow) {
+    ProgramState::PickMessage m;
+    m.Head = std::move(head);
+    m.Reason = std::move(reason);
+    m.ReadNotes = std::move(read);
+    m.RefusedFrames = std::move(refused);
+    m.FieldOverflow = std::move(overflow);
+    return m;
+  };
+  const std::string inches = "read as inches (under 150 x 100): x 25.4";
+  const std::string refused =
+      "Frames 1 (more than 32767 points), 2 (19163) not written: the board holds 6000 points a frame";
+  const struct {
+    const char* name;
+    ProgramState::PickMessage pick;
+    std::size_t width;  // characters the label holds
+    std::string painted;
+  } cases[] = {
+      {"whole, failures first", pick("C:\\J\\A.DXF", "", inches, "Frame 1 (7000 points) not written: WHY", ""), 200,
+       "C:\\J\\A.DXF; Frame 1 (7000 points) not written: WHY; " + inches},
+      {"the folder goes first", pick("C:\\Fieldray\\Jobs\\LWPOLY.DXF", "", "3 entities of kinds not read: LWPOLYLINE 3; " + inches, "", ""),
+       100, "LWPOLY.DXF; 3 entities of kinds not read: LWPOLYLINE 3; " + inches},
+      {"then the counting words", pick("C:\\Fieldray\\Jobs\\LWPOLY.DXF", "", "3 entities of kinds not read: LWPOLYLINE 3; " + inches, "", ""),
+       60, "LWPOLY.DXF; not read: LWPOLYLINE 3; read as inches: x 25.4"},
+      {"a misread value keeps what is wrong with it",
+       pick("C:\\Fieldray\\Jobs\\BADHELD.DXF", "",
+            "1 value(s) are not numbers; line 10: group 10 value 'x' is not a number, read as 0", "", ""),
+       50, "BADHELD.DXF; line 10: 'x' is not a number"},
+      {"a refused file keeps its fixed text",
+       pick("File Too Large: C:\\Fieldray\\Jobs\\polylines-big.dxf is 167837 bytes, the limit is 99999", "", "",
+            "", ""),
+       70, "File Too Large: polylines-big.dxf is 167837 bytes, the limit is 99999"},
+      {"frames refused before the notes",
+       pick("C:\\Fieldray\\Jobs\\1997_simplified_doppelte_linien.dxf", "", inches, refused,
+            "x 10..1310 mm lies outside field S (x -40..1200 mm): 926 point(s) off it"),
+       180,
+       "1997_simplified_doppelte_linien.dxf; Frames 1, 2 not written: the board holds 6000 points a frame; read as "
+       "inches: x 25.4; x 10..1310 mm lies outside field S (x -40..1200 mm)"},
+      {"a program's problems lose their count and name",
+       pick("C:\\Fieldray\\Jobs\\PLATE.NC", "PLATE.NC: no motion read", "2 problem(s) in PLATE.NC: line 3: #<x> is not read",
+            "", ""),
+       60, "PLATE.NC; PLATE.NC: no motion read; line 3: #<x> is not read"},
+      {"a long name is cut in its middle",
+       pick("C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME_WITH_BAD_NUM.DXF", "",
+            "3 entities of kinds not read: LWPOLYLINE 3; " + inches, "", ""),
+       70, "PLATE_FOR_...D_NUM.DXF; not read: LWPOLYLINE 3; read as inches: x 25.4"},
+      // A fixed text in place of the path is never cut: the label clips what it cannot hold.
+      {"a fixed text stays whole",
+       pick("Contains No Displayable Entities: Drawing too complex: more than 200000 entities", "", "", "", ""), 40,
+       "Contains No Displayable Entities: Drawing too complex: more than 200000 entities"},
+      {"a refused file's name is not cut",
+       pick("File Too Large: C:\\Fieldray\\Jobs\\polylines-big.dxf is 167837 bytes, the limit is 99999", "", "",
+            "", ""),
+       40, "File Too Large: polylines-big.dxf is 167837 bytes, the limit is 99999"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FitPickLabel(c.pick, [&](const std::string& line) { return line.size() <= c.width; }), c.painted);
+  }
+}
+
 // After the pick, a caption's note joins its line while Msg still shows it;
 // once another text took Msg's place, the caption's note replaces it as before.
 // A new pick starts a new line, with only the intake's notes set for it.

@@ -81,8 +81,20 @@ TEST(AddPoint, CoordinatesBeyondTheBoardAreHeldAtItsEdgeAndCounted) {
   EXPECT_EQ(a[3].Y, -50);
   EXPECT_EQ(over.X, 6554);
   EXPECT_EQ(rig.state.SaturatedPoints, 2);
+  // The part's own extent is kept as given, before holding, its Y running up;
+  // a dark point only moves the beam.
+  PointStruct dark = P(9000000, 0);
+  dark.Colour = 0;
+  AddPoint(rig.e, dark, hold);
+  const ProgramState::PartExtent& part = rig.state.Part;
+  EXPECT_TRUE(part.Lit);
+  EXPECT_EQ(part.MinX, -2147483648LL);
+  EXPECT_EQ(part.MaxX, 6554);
+  EXPECT_EQ(part.MinY, -10);
+  EXPECT_EQ(part.MaxY, 2000000000);
 
   rig.state.FrameBuffer.assign(a.begin(), a.begin() + 4);
+  rig.state.SaturatedPoints = 2;
   std::int32_t frame = 3;
   std::string name = "F";
   WriteFrameToBoard(rig.e, frame, name);

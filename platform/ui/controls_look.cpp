@@ -48,8 +48,8 @@ void Caption(HDC hdc, const Control& c, int x, int y, const std::string& text) {
 
 // A caption that stays inside the control's own box: a long one is cut at the
 // box's edge rather than drawn over its neighbours.
-void BoxedCaption(HDC hdc, const Control& c, const Place& p, int x, int y) {
-  canvas::ClippedText(hdc, p.x, p.y, p.x + p.w, p.y + p.h, x, y, c.Caption(),
+void BoxedCaption(HDC hdc, const Control& c, const Place& p, int x, int y, const std::string& text) {
+  canvas::ClippedText(hdc, p.x, p.y, p.x + p.w, p.y + p.h, x, y, text,
                       c.EnabledAlongContainers() ? c.ForeColor() : kShadow, c.FontSize());
 }
 
@@ -127,7 +127,8 @@ void DrawControl(HDC hdc, Control& c) {
   int th = TextHeightPx(c.FontSize());
   switch (c.Kind()) {
     case ControlKind::Label:
-      Caption(hdc, c, p.x, p.y, c.ShownText());
+      // A label paints only within its own box, whatever its text.
+      BoxedCaption(hdc, c, p, p.x, p.y, c.ShownText());
       break;
     case ControlKind::TextBox: {
       Sunken(hdc, p, c.BackColor());
@@ -146,7 +147,7 @@ void DrawControl(HDC hdc, Control& c) {
         canvas::Line(hdc, p.x + 3, y + 6, p.x + 5, y + 9, kBlack, 2, 13);
         canvas::Line(hdc, p.x + 5, y + 9, p.x + 10, y + 3, kBlack, 2, 13);
       }
-      BoxedCaption(hdc, c, p, p.x + size + 5, p.y + std::max(0, (p.h - th) / 2));
+      BoxedCaption(hdc, c, p, p.x + size + 5, p.y + std::max(0, (p.h - th) / 2), c.Caption());
       break;
     }
     case ControlKind::OptionButton: {
@@ -154,7 +155,7 @@ void DrawControl(HDC hdc, Control& c) {
       int size = 12, y = p.y + std::max(0, (p.h - size) / 2);
       canvas::Ellipse(hdc, p.x, y, p.x + size, y + size, kShadow, 1, 13);
       if (option.Value()) canvas::Box(hdc, p.x + 4, y + 4, p.x + 7, y + 7, kBlack, true, kBlack, 13);
-      BoxedCaption(hdc, c, p, p.x + size + 5, p.y + std::max(0, (p.h - th) / 2));
+      BoxedCaption(hdc, c, p, p.x + size + 5, p.y + std::max(0, (p.h - th) / 2), c.Caption());
       break;
     }
     case ControlKind::CommandButton: {

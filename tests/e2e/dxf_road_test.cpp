@@ -230,8 +230,8 @@ TEST_F(DxfRoad, APickSaysEverythingItFoundInOneLine) {
   } cases[] = {
       {"BAD1.DXF", bad1.c_str(), false, false,
        "C:\\Fieldray\\Jobs\\BAD1.DXF; 1 value(s) are not numbers; line 10: group 10 value 'x' is not a number, "
-       "read as 0; 6553 x 50 mm is larger than field S: 900 point(s) held at its edge; 2 point(s) beyond the "
-       "projection range held at its edge."},
+       "read as 0; 7000 x 50 mm is larger than field S (1240 x 1200 mm): 895 point(s) off it; 2 point(s) beyond "
+       "the projection range held at its edge."},
       {"FIVEBAD.DXF", fiveBad.c_str(), false, false,
        "C:\\Fieldray\\Jobs\\FIVEBAD.DXF; 5 value(s) are not numbers; line 10: group 10 value '1a' is not a "
        "number, read as 1"},

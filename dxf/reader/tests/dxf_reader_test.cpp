@@ -225,12 +225,13 @@ TEST_F(ReaderTest, AValueThatIsNoNumberIsNotedOnTheDrawingsRecord) {
 // Entities of kinds that draw but are not read are counted on the drawing's
 // record, a block's once however often it is inserted: by count, at most
 // four kinds named. Kinds without geometry, and names outside the entities
-// and blocks, are not counted.
+// and blocks, are not counted. The kinds read are counted alike, every one
+// named, in a field of their own.
 TEST_F(ReaderTest, KindsThatDrawButAreNotReadAreCountedOnTheDrawingsRecord) {
-  auto note = [&] {
+  auto field = [&](const char* name) {
     const std::int32_t count = winplat::GetProperty(dxf->colDrawings.Get(), "Count").ToLong();
     auto record = winplat::CallMethod(dxf->colDrawings.Get(), "Item", {winplat::Variant(count)}).ToObject();
-    return winplat::GetProperty(record.Get(), "ReadNote").ToString();
+    return winplat::GetProperty(record.Get(), name).ToString();
   };
   auto kind = [](const char* name) { return Pairs({"0", name, "8", "0"}); };
   const std::string block = Block("A", "0", "0", kind("SPLINE") + kind("HATCH") + kind("LWPOLYLINE") + kind("VIEWPORT"));
@@ -239,14 +240,20 @@ TEST_F(ReaderTest, KindsThatDrawButAreNotReadAreCountedOnTheDrawingsRecord) {
     const char* name;
     std::string text;
     const char* note;
+    const char* kinds = "LINE 1";
   } cases[] = {
       {"block.dxf", Drawing(block, insert + insert + LineEntity("0", "0", "0", "5", "5")),
        "3 entities of kinds not read: SPLINE 1, HATCH 1, LWPOLYLINE 1"},
-      {"one.dxf", Drawing("", kind("LWPOLYLINE") + kind("LIGHT")), "1 entity of a kind not read: LWPOLYLINE 1"},
+      {"one.dxf", Drawing("", kind("LWPOLYLINE") + kind("LIGHT")), "1 entity of a kind not read: LWPOLYLINE 1", ""},
+      {"read.dxf",
+       Drawing(Block("B", "0", "0", kind("ELLIPSE") + kind("SOLID")),
+               Pairs({"0", "INSERT", "8", "0", "2", "B", "10", "10", "20", "0"}) + kind("ELLIPSE") + kind("POINT") +
+                   kind("ELLIPSE") + kind("3DFACE")),
+       "", "ELLIPSE 3, SOLID 1, POINT 1, 3DFACE 1"},
       {"many.dxf",
        Drawing("", kind("IMAGE") + kind("MLINE") + kind("MLINE") + kind("RAY") + kind("XLINE") + kind("REGION") +
                        kind("3DSOLID") + kind("3DSOLID") + kind("3DSOLID")),
-       "9 entities of kinds not read: 3DSOLID 3, MLINE 2, IMAGE 1, RAY 1 and 2 more"},
+       "9 entities of kinds not read: 3DSOLID 3, MLINE 2, IMAGE 1, RAY 1 and 2 more", ""},
       // A name in the objects section is no entity.
       {"objects.dxf",
        Pairs({"0", "SECTION", "2", "ENTITIES"}) + LineEntity("0", "0", "0", "5", "5") +
@@ -259,7 +266,8 @@ TEST_F(ReaderTest, KindsThatDrawButAreNotReadAreCountedOnTheDrawingsRecord) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Load(Put(c.name, c.text)));
-    EXPECT_EQ(note(), c.note);
+    EXPECT_EQ(field("ReadNote"), c.note);
+    EXPECT_EQ(field("ReadKinds"), c.kinds);
     db().InitDB(true);
   }
 }
