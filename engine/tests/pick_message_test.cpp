@@ -196,9 +196,8 @@ TEST(PickLine, TheLabelKeepsEveryCauseFailuresFirst) {
        "1997_simplified_doppelte_linien.dxf; Frames 1, 2 not written: the board holds 6000 points a frame; read as "
        "inches: x 25.4; x 10..1310 mm lies outside field S (x -40..1200 mm)"},
       {"a program's problems lose their count and name",
-       pick("C:\\Fieldray\\Jobs\\PLATE.NC", "PLATE.NC: no motion read", "2 problem(s) in PLATE.NC: line 3: #<x> is not read",
-            "", ""),
-       60, "PLATE.NC; PLATE.NC: no motion read; line 3: #<x> is not read"},
+       pick("C:\\Fieldray\\Jobs\\PLATE.NC", "no motion read", "2 problem(s): line 3: #<x> is not read", "", ""), 50,
+       "PLATE.NC; no motion read; line 3: #<x> is not read"},
       {"a long name is cut in its middle",
        pick("C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME_WITH_BAD_NUM.DXF", "",
             "3 entities of kinds not read: LWPOLYLINE 3; " + inches, "", ""),
