@@ -1,0 +1,155 @@
+// Curves written as short chords and parts with a short edge beside an
+// acute corner, loaded as an operator loads them (every point rounded to
+// whole millimetres) and offset: the copies run as the curve's offset
+// would, within a millimetre of Clipper's both ways, and no copy lies on
+// the wrong side of its part away from the tool's entry.
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "toolpath/tests/offset_measure.h"
+#include "toolpath/tests/offset_program_fixture.h"
+#include "toolpath/tests/offset_shapes.h"
+
+namespace {
+
+namespace om = offsetmeasure;
+using namespace offsetshapes;
+using fieldray::toolpath::RadiusOffset;
+
+// How far from the tool's entry a copy is not judged.
+double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
+
+int Winding(const std::vector<om::Pt>& polygon, om::Pt x) {
+  int w = 0;
+  for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+    const om::Pt a = polygon[k], b = polygon[k + 1];
+    const double side = (b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x);
+    if (a.y <= x.y && b.y > x.y && side > 0) ++w;
+    if (a.y > x.y && b.y <= x.y && side < 0) --w;
+  }
+  return w;
+}
+
+// The deepest any point of `copy` lies on the wrong side of the closed
+// contour `points` (inside it for a copy outside, outside for one inside),
+// points within `skip` of `entry` left out; at `where`.
+double WrongSide(const std::vector<om::Pt>& copy, const std::vector<om::Pt>& points, double d, om::Pt entry,
+                 double skip, om::Pt* where = nullptr) {
+  // Right of a counter-clockwise contour is outside it.
+  const bool outer = (d > 0) == (om::Area2(points) > 0);
+  double worst = 0;
+  for (std::size_t i = 1; i < copy.size(); ++i) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(om::Dist(copy[i - 1], copy[i]) / 0.25)));
+    for (int k = 0; k <= steps; ++k) {
+      const double f = static_cast<double>(k) / steps;
+      const om::Pt p{copy[i - 1].x + (copy[i].x - copy[i - 1].x) * f, copy[i - 1].y + (copy[i].y - copy[i - 1].y) * f};
+      if (om::Dist(p, entry) <= skip || (Winding(points, p) != 0) != outer) continue;
+      const double depth = om::PolylineDistance(p, points);
+      if (depth <= worst) continue;
+      worst = depth;
+      if (where != nullptr) *where = p;
+    }
+  }
+  return worst;
+}
+
+// One copy measured: how far it lies from Clipper's offset (the farther
+// way; -1 where Clipper's is not one outline) and how deep on the wrong side.
+struct Measure {
+  double clipper = -1, wrongSide = 0;
+  int crossings = 0;  // of the contour, away from the entry
+  om::Pt where;
+};
+
+Measure MeasureCopy(const std::vector<om::Pt>& copy, const std::vector<om::Pt>& points, double d) {
+  Measure m;
+  const om::Pt entry = points.front();
+  m.wrongSide = WrongSide(copy, points, d, entry, EntryReach(d), &m.where);
+  m.crossings = om::Crossings(copy, points, entry, EntryReach(d));
+#if defined(FIELDRAY_HAVE_CLIPPER)
+  const auto reference = om::ClipperOffset(points, d);
+  if (reference.size() == 1)
+    m.clipper = std::fmax(om::Farthest(copy, reference[0], 0.5, entry, EntryReach(d)),
+                          om::Farthest(reference[0], copy, 0.5, entry, EntryReach(d)));
+#endif
+  return m;
+}
+
+class OffsetChordsTest : public OffsetProgramTest {
+ protected:
+  // Offsets `program` (tool radius `radius` on `side`) and measures each
+  // copy: side 1 gives copies at +R and +2R, side 2 at -R and -2R.
+  std::vector<Measure> Run(const std::string& program, int side, double radius, std::string* copiesText = nullptr) {
+    const RadiusOffset ro = Offset(program);
+    const auto copies = om::CopyPoints(ro);
+    const auto points = om::ContourPoints(state.PathElements);
+    std::vector<Measure> measured;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      const double d = (side == 1 ? 1 : -1) * radius * static_cast<double>(i + 1);
+      measured.push_back(MeasureCopy(copies[i], points, d));
+      if (copiesText != nullptr) *copiesText += om::DescribeCopy(ro, i) + "\n";
+    }
+    return measured;
+  }
+};
+
+// A circle of radius 30 written as short chords (0.5 mm as 376 of them,
+// 1 mm, 5 mm) at 5 and 10 mm either side, and the closed triangle with a
+// 1.4 mm edge beside its 45 degree corner at 1 and 2 mm (and 2 and 4):
+// each copy within `clipper` of Clipper's offset and on its side of the
+// part, crossing no edge, away from the tool's entry. (Once the 0.5 mm
+// chords lay 4 mm from Clipper's at 5 and 10 mm at 10, the 1 mm chords 3.6
+// and 7.4 mm, and the triangle's 2 mm copy crossed its bottom edge twice.)
+TEST_F(OffsetChordsTest, IssueProgramsOffsetAsTheirCurves) {
+  auto circle = [](int chords, double radius, int side) {
+    std::ostringstream out;
+    out.setf(std::ios::fixed);
+    out.precision(3);
+    out << "G0 X130.000 Y100.000 R" << radius << "\n" << (side == 1 ? "G41" : "G42") << "\n";
+    for (int k = 1; k <= chords; ++k) {
+      const double a = 2 * kPi * k / chords;
+      out << "G1 X" << (k == chords ? 130.0 : 100 + 30 * std::cos(a)) << " Y" << (k == chords ? 100.0 : 100 + 30 * std::sin(a))
+          << "\n";
+    }
+    return out.str();
+  };
+  const std::string triangle = "G0 G41 X0 Y0 R1\nG1 X40 Y0\nG1 X40 Y20\nG1 X1 Y1\nG1 X0 Y0\n";
+  const std::string triangle2 = "G0 G41 X0 Y0 R2\nG1 X40 Y0\nG1 X40 Y20\nG1 X1 Y1\nG1 X0 Y0\n";
+  const struct {
+    const char* name;
+    std::string program;
+    int side;
+    double radius;
+    double clipper;  // the most any copy lies from Clipper's offset
+  } cases[] = {
+      // G41 after the load's turn of Y: the copies inside the circle.
+      {"0.5 mm chords, inside", circle(376, 5, 1), 1, 5, 0.1},
+      {"0.5 mm chords, outside", circle(376, 5, 2), 2, 5, 0.1},
+      {"1 mm chords, inside", circle(188, 5, 1), 1, 5, 0.1},
+      {"1 mm chords, outside", circle(188, 5, 2), 2, 5, 0.1},
+      {"5 mm chords, inside", circle(38, 5, 1), 1, 5, 0.01},
+      {"5 mm chords, outside", circle(38, 5, 2), 2, 5, 0.01},
+      {"triangle at 1 and 2", triangle, 1, 1, 0.02},
+      {"triangle at 2 and 4", triangle2, 1, 2, 0.03},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string copies;
+    const auto measured = Run(c.program, c.side, c.radius, &copies);
+    SCOPED_TRACE(copies);
+    ASSERT_EQ(measured.size(), 2u);
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+      EXPECT_LE(measured[i].wrongSide, 0.2) << "copy " << i << " at " << om::Describe({measured[i].where});
+      EXPECT_EQ(measured[i].crossings, 0) << "copy " << i;
+#if defined(FIELDRAY_HAVE_CLIPPER)
+      EXPECT_GE(measured[i].clipper, 0) << "copy " << i;
+      EXPECT_LE(measured[i].clipper, c.clipper) << "copy " << i;
+#endif
+    }
+  }
+}
+
+}  // namespace
