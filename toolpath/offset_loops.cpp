@@ -414,9 +414,24 @@ class SideCut {
     outer_ = (d > 0) == (Area2(polygon_) > 0);
   }
 
+  bool Encloses() const { return std::fabs(Area2(polygon_)) > 1e-6; }
+
   // Cuts the copy; true when it did.
   bool Apply(std::vector<Piece>& pieces, bool closed) const {
-    if (!CrossesContour(pieces)) return false;
+    // A copy that does not meet its contour lies wholly on one side of it:
+    // one point away from the entry tells which.
+    if (!CrossesContour(pieces)) {
+      bool wrong = false, judged = false;
+      for (std::size_t k = 0; k < pieces.size() && !judged; ++k) {
+        const int n = std::max(1, static_cast<int>(std::ceil(PieceLength(pieces[k]) / kSideStepMm)));
+        for (int j = 0; j <= n && !judged; ++j) {
+          const Point2D x = At(pieces[k], static_cast<double>(j) / n);
+          judged = Judged(x);
+          wrong = judged && Wrong(x);
+        }
+      }
+      if (!wrong) return false;
+    }
     // Each piece in short steps, each step marked where it lies wrong.
     struct Step {
       std::size_t Piece;
@@ -430,7 +445,7 @@ class SideCut {
       const int n = std::max(1, static_cast<int>(std::ceil(PieceLength(p) / kSideStepMm)));
       for (int j = 0; j < n; ++j) {
         const double f0 = static_cast<double>(j) / n, f1 = static_cast<double>(j + 1) / n;
-        const bool wrong = Wrong(At(p, (f0 + f1) / 2));
+        const bool wrong = Wrong(At(p, f0)) || Wrong(At(p, (f0 + f1) / 2)) || Wrong(At(p, f1));
         any = any || wrong;
         steps.push_back({k, f0, f1, wrong});
       }
@@ -473,8 +488,7 @@ class SideCut {
   }
 
  private:
-  // Whether any piece of the copy meets the contour: a copy that does not
-  // lies wholly on one side of it.
+  // Whether any piece of the copy meets the contour.
   bool CrossesContour(const std::vector<Piece>& pieces) const {
     for (const Piece& p : pieces)
       for (const Piece& e : contourPieces_)
@@ -486,9 +500,11 @@ class SideCut {
   // Pieces are judged in steps of at most this length, in mm.
   static constexpr double kSideStepMm = 0.1;
 
+  // Whether `x` lies far enough from the tool's entry to be judged.
+  bool Judged(const Point2D& x) const { return Distance(x, contour_.front().From) > 1.5 * std::fabs(d_) + 0.5; }
+
   bool Wrong(const Point2D& x) const {
-    const Point2D& entry = contour_.front().From;
-    if (Distance(x, entry) <= 1.5 * std::fabs(d_) + 0.5) return false;
+    if (!Judged(x)) return false;
     const bool inside = Winding(polygon_, x) != 0;
     if (inside != outer_) return false;
     for (const ProgrammedElement& e : contour_)
@@ -742,12 +758,19 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
       changed = true;
     }
   }
-  if (contourClosed) changed = SideCut(contour, d).Apply(pieces, closed) || changed;
+  if (contourClosed && !pieces.empty()) {
+    const SideCut cut(contour, d);
+    // A contour that encloses nothing (a path there and back) has no sides.
+    if (cut.Encloses()) changed = cut.Apply(pieces, closed) || changed;
+  }
   if (!changed) return;
   ro.OutputCount = first;
   if (pieces.empty()) {
-    // Nothing keeps to its side: the copy is left out.
+    // Nothing keeps to its side: the copy is left out (the output keeps
+    // its one zero element when nothing else is left).
     ro.OutputCount = first - 1;
+    ro.OffsetOutput.resize(static_cast<std::size_t>(std::max(first, 1)));
+    if (first == 0) ro.OffsetOutput[0] = PathElement{};
     return;
   }
   at(first).EndX = pieces.front().From.X;
@@ -761,6 +784,8 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
       ro.OffsetOutput.resize(static_cast<std::size_t>(ro.OutputCount) + 1);
     at(ro.OutputCount) = e;
   }
+  // The output holds nothing past its last element.
+  ro.OffsetOutput.resize(static_cast<std::size_t>(ro.OutputCount) + 1);
 }
 
 }  // namespace fieldray::toolpath

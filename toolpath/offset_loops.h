@@ -13,8 +13,9 @@
 
 namespace fieldray::toolpath {
 
-// How far a copy may lie on the wrong side of its closed contour, in mm.
-inline constexpr double kWrongSideMm = 0.1;
+// How far a copy may lie on the wrong side of its closed contour, in mm:
+// a copy is cut within a step of where it crosses its contour.
+inline constexpr double kWrongSideMm = 0.02;
 
 // Tidies the copy in ro.OffsetOutput that starts at index `first` and ends at
 // OutputCount: `contour` is the programmed contour it copies (its start at

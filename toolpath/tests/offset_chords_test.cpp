@@ -5,6 +5,7 @@
 // the wrong side of its part away from the tool's entry.
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,40 +23,6 @@ using fieldray::toolpath::RadiusOffset;
 // How far from the tool's entry a copy is not judged.
 double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
 
-int Winding(const std::vector<om::Pt>& polygon, om::Pt x) {
-  int w = 0;
-  for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
-    const om::Pt a = polygon[k], b = polygon[k + 1];
-    const double side = (b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x);
-    if (a.y <= x.y && b.y > x.y && side > 0) ++w;
-    if (a.y > x.y && b.y <= x.y && side < 0) --w;
-  }
-  return w;
-}
-
-// The deepest any point of `copy` lies on the wrong side of the closed
-// contour `points` (inside it for a copy outside, outside for one inside),
-// points within `skip` of `entry` left out; at `where`.
-double WrongSide(const std::vector<om::Pt>& copy, const std::vector<om::Pt>& points, double d, om::Pt entry,
-                 double skip, om::Pt* where = nullptr) {
-  // Right of a counter-clockwise contour is outside it.
-  const bool outer = (d > 0) == (om::Area2(points) > 0);
-  double worst = 0;
-  for (std::size_t i = 1; i < copy.size(); ++i) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(om::Dist(copy[i - 1], copy[i]) / 0.25)));
-    for (int k = 0; k <= steps; ++k) {
-      const double f = static_cast<double>(k) / steps;
-      const om::Pt p{copy[i - 1].x + (copy[i].x - copy[i - 1].x) * f, copy[i - 1].y + (copy[i].y - copy[i - 1].y) * f};
-      if (om::Dist(p, entry) <= skip || (Winding(points, p) != 0) != outer) continue;
-      const double depth = om::PolylineDistance(p, points);
-      if (depth <= worst) continue;
-      worst = depth;
-      if (where != nullptr) *where = p;
-    }
-  }
-  return worst;
-}
-
 // One copy measured: how far it lies from Clipper's offset (the farther
 // way; -1 where Clipper's is not one outline) and how deep on the wrong side.
 struct Measure {
@@ -67,7 +34,7 @@ struct Measure {
 Measure MeasureCopy(const std::vector<om::Pt>& copy, const std::vector<om::Pt>& points, double d) {
   Measure m;
   const om::Pt entry = points.front();
-  m.wrongSide = WrongSide(copy, points, d, entry, EntryReach(d), &m.where);
+  m.wrongSide = om::WrongSide(copy, points, d, entry, EntryReach(d), &m.where);
   m.crossings = om::Crossings(copy, points, entry, EntryReach(d));
 #if defined(FIELDRAY_HAVE_CLIPPER)
   const auto reference = om::ClipperOffset(points, d);
@@ -84,6 +51,8 @@ class OffsetChordsTest : public OffsetProgramTest {
   // copy: side 1 gives copies at +R and +2R, side 2 at -R and -2R.
   std::vector<Measure> Run(const std::string& program, int side, double radius, std::string* copiesText = nullptr) {
     const RadiusOffset ro = Offset(program);
+    // What is appended to the path is the copies and nothing left over.
+    EXPECT_EQ(ro.OffsetOutput.size(), static_cast<std::size_t>(ro.OutputCount) + 1);
     const auto copies = om::CopyPoints(ro);
     const auto points = om::ContourPoints(state.PathElements);
     std::vector<Measure> measured;
@@ -153,3 +122,59 @@ TEST_F(OffsetChordsTest, IssueProgramsOffsetAsTheirCurves) {
 }
 
 }  // namespace
+
+// Generated curves written as 0.2 to 2 mm chords with three decimals, and
+// acute triangles with a short edge, each programmed on both sides and
+// loaded as an operator loads them: no copy lies on the wrong side of its
+// part away from the tool's entry, and where the part is wider than twice
+// the offset each copy crosses no edge and runs within a millimetre of
+// Clipper's offset both ways. A failing contour is printed as a program.
+TEST_F(OffsetChordsTest, GeneratedChordsAndTrianglesKeepToTheirOffset) {
+  Dice dice;
+  int failures = 0, compared = 0;
+  std::ostringstream report;
+  auto judge = [&](const std::string& kind, const std::string& program, int side, double radius,
+                   const std::function<bool(double)>& wide) {
+    const auto measured = Run(program, side, radius);
+    const auto points = om::ContourPoints(state.PathElements);
+    std::ostringstream why;
+    for (std::size_t i = 0; i < 2; ++i) {
+      const double d = (side == 1 ? 1 : -1) * radius * static_cast<double>(i + 1);
+      // Right of a counter-clockwise contour is outside it.
+      const bool outer = (d > 0) == (om::Area2(points) > 0);
+      const bool isWide = outer || wide(d);
+      if (i >= measured.size()) {
+        if (isWide) why << " no copy at " << d << ";";
+        continue;
+      }
+      const Measure& m = measured[i];
+      if (m.wrongSide > 0.2) why << " copy at " << d << " " << m.wrongSide << " on the wrong side at " << om::Describe({m.where}) << ";";
+#if defined(FIELDRAY_HAVE_CLIPPER)
+      if (!isWide) continue;
+      if (m.crossings != 0) why << " copy at " << d << " crosses its part " << m.crossings << " times;";
+      ++compared;
+      if (m.clipper < 0 || m.clipper > 1) why << " copy at " << d << " " << m.clipper << " from Clipper's;";
+#endif
+    }
+    if (why.str().empty()) return;
+    if (++failures <= 6) report << kind << why.str() << "\n" << program << "\n";
+  };
+  for (int k = 0; k < 16; ++k) {
+    const Curve curve = RandomCurve(dice);
+    const double chord = dice.Between(2, 20) / 10.0, radius = dice.Between(1, 5);
+    for (int side : {1, 2}) {
+      judge(curve.kind + " in " + std::to_string(chord) + " mm chords", ChordProgram(curve, chord, side, radius), side,
+            radius, [&](double d) { return curve.halfWidth >= std::fabs(d) + 2; });
+    }
+  }
+  for (int k = 0; k < 40; ++k) {
+    const Contour c = AcuteTriangle(dice);
+    const double radius = dice.Between(1, 4);
+    for (int side : {1, 2}) judge(c.kind, Program(c, side, radius), side, radius, [&](double d) { return Wide(c, d); });
+  }
+  EXPECT_EQ(failures, 0) << report.str();
+#if defined(FIELDRAY_HAVE_CLIPPER)
+  // The families give copies to compare in numbers.
+  EXPECT_GE(compared, 80);
+#endif
+}
