@@ -18,6 +18,10 @@ constexpr double kTiny = 1e-6;
 constexpr double kArcStep = 2 * 3.141592653589793 / 180;
 // A joint nearer the contour than the offset by more than this is refused.
 constexpr double kClearMm = 0.2;
+// An arc with a chord under kFlatArcChordMm that strays from it by under
+// kFlatArcSagMm is written as a line.
+constexpr double kFlatArcChordMm = 1.5;
+constexpr double kFlatArcSagMm = 0.05;
 // A copy nearer its contour than the offset by more than this has a barb.
 constexpr double kBarbMm = 0.5;
 
@@ -714,6 +718,29 @@ bool HasBarb(const std::vector<Piece>& pieces, const std::vector<ProgrammedEleme
   return false;
 }
 
+// Pieces of no length left out, and arcs so flat and short that the laser
+// draws them as one step written as lines: an arc is drawn from the point
+// drawn before it, and a whole-millimetre step back past a short arc's end
+// would draw it round the whole circle.
+void Plain(std::vector<Piece>& pieces) {
+  std::vector<Piece> kept;
+  for (Piece p : pieces) {
+    const double chord = Distance(p.From, p.To);
+    if (chord < 1e-4 && !FullCircle(p)) {
+      if (!kept.empty()) kept.back().To = p.To;
+      continue;
+    }
+    if (p.Arc && !FullCircle(p) && chord < kFlatArcChordMm &&
+        p.Rho * (1 - std::cos(SweepBetween(p, p.From, p.To) / 2)) < kFlatArcSagMm) {
+      p.Arc = false;
+      p.El.MoveCode = 1;
+      p.El.CentreX = p.El.CentreY = p.El.ArcDiameter = 0;
+    }
+    kept.push_back(p);
+  }
+  if (!kept.empty()) pieces = std::move(kept);
+}
+
 }  // namespace
 
 void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<ProgrammedElement>& contour, std::size_t base,
@@ -773,6 +800,7 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
     if (first == 0) ro.OffsetOutput[0] = PathElement{};
     return;
   }
+  Plain(pieces);
   at(first).EndX = pieces.front().From.X;
   at(first).EndY = pieces.front().From.Y;
   for (const Piece& p : pieces) {

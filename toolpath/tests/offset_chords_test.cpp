@@ -20,6 +20,11 @@ namespace om = offsetmeasure;
 using namespace offsetshapes;
 using fieldray::toolpath::RadiusOffset;
 
+// How far a copy of a curve written as chords may lie from Clipper's
+// offset: with the laser's rounding and arc steps (see the engine's drawn
+// chord test) it is drawn within 1.75 mm of it.
+constexpr double kChordClipperMm = 0.5;
+
 // How far from the tool's entry a copy is not judged.
 double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
 
@@ -128,13 +133,14 @@ TEST_F(OffsetChordsTest, IssueProgramsOffsetAsTheirCurves) {
 // loaded as an operator loads them: no copy lies on the wrong side of its
 // part away from the tool's entry, and where the part is wider than twice
 // the offset each copy crosses no edge and runs within a millimetre of
-// Clipper's offset both ways. A failing contour is printed as a program.
+// Clipper's offset both ways (a chord copy within kChordClipperMm, so that
+// drawn in whole millimetres it lies within 1.75 mm). A failing contour is printed as a program.
 TEST_F(OffsetChordsTest, GeneratedChordsAndTrianglesKeepToTheirOffset) {
   Dice dice;
   int failures = 0, compared = 0;
   std::ostringstream report;
   auto judge = [&](const std::string& kind, const std::string& program, int side, double radius,
-                   const std::function<bool(double)>& wide) {
+                   const std::function<bool(double)>& wide, double limit) {
     const auto measured = Run(program, side, radius);
     const auto points = om::ContourPoints(state.PathElements);
     std::ostringstream why;
@@ -153,7 +159,7 @@ TEST_F(OffsetChordsTest, GeneratedChordsAndTrianglesKeepToTheirOffset) {
       if (!isWide) continue;
       if (m.crossings != 0) why << " copy at " << d << " crosses its part " << m.crossings << " times;";
       ++compared;
-      if (m.clipper < 0 || m.clipper > 1) why << " copy at " << d << " " << m.clipper << " from Clipper's;";
+      if (m.clipper < 0 || m.clipper > limit) why << " copy at " << d << " " << m.clipper << " from Clipper's;";
 #endif
     }
     if (why.str().empty()) return;
@@ -164,13 +170,14 @@ TEST_F(OffsetChordsTest, GeneratedChordsAndTrianglesKeepToTheirOffset) {
     const double chord = dice.Between(2, 20) / 10.0, radius = dice.Between(1, 5);
     for (int side : {1, 2}) {
       judge(curve.kind + " in " + std::to_string(chord) + " mm chords", ChordProgram(curve, chord, side, radius), side,
-            radius, [&](double d) { return curve.halfWidth >= std::fabs(d) + 2; });
+            radius, [&](double d) { return curve.halfWidth >= std::fabs(d) + 2; }, kChordClipperMm);
     }
   }
   for (int k = 0; k < 40; ++k) {
     const Contour c = AcuteTriangle(dice);
     const double radius = dice.Between(1, 4);
-    for (int side : {1, 2}) judge(c.kind, Program(c, side, radius), side, radius, [&](double d) { return Wide(c, d); });
+    for (int side : {1, 2})
+      judge(c.kind, Program(c, side, radius), side, radius, [&](double d) { return Wide(c, d); }, 1);
   }
   EXPECT_EQ(failures, 0) << report.str();
 #if defined(FIELDRAY_HAVE_CLIPPER)

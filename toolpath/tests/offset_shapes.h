@@ -527,6 +527,21 @@ inline Curve RandomCurve(Dice& dice) {
   }
 }
 
+// The points of the curve about `chord` apart, with three decimals, from
+// its start at t = 0 (not repeated at the end).
+inline std::vector<om::Pt> ChordPoints(const Curve& curve, double chord) {
+  auto three = [](om::Pt p) { return om::Pt{std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000}; };
+  const om::Pt start = three(curve.at(0));
+  std::vector<om::Pt> points{start};
+  constexpr int kFine = 20000;
+  for (int k = 1; k < kFine; ++k) {
+    const om::Pt p = three(curve.at(static_cast<double>(k) / kFine));
+    if (om::Dist(p, points.back()) < chord || om::Dist(p, start) < chord / 2) continue;
+    points.push_back(p);
+  }
+  return points;
+}
+
 // The curve written as G1 chords about `chord` long, with three decimals,
 // programmed on `side` (1 left, 2 right) with tool radius `radius`, the
 // compensation word on a line of its own.
@@ -534,17 +549,10 @@ inline std::string ChordProgram(const Curve& curve, double chord, int side, doub
   std::ostringstream out;
   out.setf(std::ios::fixed);
   out.precision(3);
-  const om::Pt start = curve.at(0);
-  out << "G0 X" << start.x << " Y" << start.y << " R" << radius << "\n" << (side == 1 ? "G41" : "G42") << "\n";
-  om::Pt last = start;
-  constexpr int kFine = 20000;
-  for (int k = 1; k < kFine; ++k) {
-    const om::Pt p = curve.at(static_cast<double>(k) / kFine);
-    if (om::Dist(p, last) < chord || om::Dist(p, start) < chord / 2) continue;
-    out << "G1 X" << p.x << " Y" << p.y << "\n";
-    last = p;
-  }
-  out << "G1 X" << start.x << " Y" << start.y << "\n";
+  const std::vector<om::Pt> points = ChordPoints(curve, chord);
+  out << "G0 X" << points[0].x << " Y" << points[0].y << " R" << radius << "\n" << (side == 1 ? "G41" : "G42") << "\n";
+  for (std::size_t k = 1; k <= points.size(); ++k)
+    out << "G1 X" << points[k % points.size()].x << " Y" << points[k % points.size()].y << "\n";
   return out.str();
 }
 
