@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace fieldray::toolpath {
 namespace {
@@ -120,6 +122,55 @@ bool RunsBackward(const Piece& p, const Point2D& from, const Point2D& to) {
   return SweepBetween(p, from, to) > p.Sweep + kPi / 4;
 }
 
+// The contour's elements in a grid of square cells, to find those near a
+// point without looking at them all.
+class NearIndex {
+ public:
+  NearIndex(const std::vector<ProgrammedElement>& contour, double cell) : contour_(contour), cell_(cell) {
+    for (std::size_t k = 0; k < contour.size(); ++k) {
+      const ProgrammedElement& e = contour[k];
+      // An arc is taken by the box about its whole circle.
+      const double r = e.Dir == 0 ? 0 : Distance(e.To, e.Centre);
+      const Point2D low = e.Dir == 0 ? Point2D{std::fmin(e.From.X, e.To.X), std::fmin(e.From.Y, e.To.Y)}
+                                     : Point2D{e.Centre.X - r, e.Centre.Y - r};
+      const Point2D high = e.Dir == 0 ? Point2D{std::fmax(e.From.X, e.To.X), std::fmax(e.From.Y, e.To.Y)}
+                                      : Point2D{e.Centre.X + r, e.Centre.Y + r};
+      // One that would fill many cells is looked at for every point.
+      const double cells = (Cell(high.X) - Cell(low.X) + 1.0) * (Cell(high.Y) - Cell(low.Y) + 1.0);
+      if (cells > kMostCells) {
+        wide_.push_back(k);
+        continue;
+      }
+      for (long i = Cell(low.X); i <= Cell(high.X); ++i)
+        for (long j = Cell(low.Y); j <= Cell(high.Y); ++j) cells_[{i, j}].push_back(k);
+    }
+  }
+
+  // Whether some element lies nearer `x` than `r`.
+  bool AnyWithin(const Point2D& x, double r) const {
+    for (std::size_t k : wide_)
+      if (ElementDistance(x, contour_[k]) < r) return true;
+    for (long i = Cell(x.X - r); i <= Cell(x.X + r); ++i)
+      for (long j = Cell(x.Y - r); j <= Cell(x.Y + r); ++j) {
+        const auto it = cells_.find({i, j});
+        if (it == cells_.end()) continue;
+        for (std::size_t k : it->second)
+          if (ElementDistance(x, contour_[k]) < r) return true;
+      }
+    return false;
+  }
+
+ private:
+  static constexpr double kMostCells = 64;
+
+  long Cell(double v) const { return static_cast<long>(std::floor(v / cell_)); }
+
+  const std::vector<ProgrammedElement>& contour_;
+  const double cell_;
+  std::map<std::pair<long, long>, std::vector<std::size_t>> cells_;
+  std::vector<std::size_t> wide_;
+};
+
 // Whether the line piece lies on the offset of the programmed line `e`.
 bool OnOffsetOf(const Piece& p, const ProgrammedElement& e, double d) {
   const double len = Distance(p.From, p.To), le = Distance(e.From, e.To);
@@ -186,8 +237,9 @@ Point2D At(const Piece& p, double f);
 
 class CopyPieces {
  public:
-  CopyPieces(std::vector<Piece>& pieces, const std::vector<ProgrammedElement>& contour, bool closed, double d)
-      : p_(pieces), contour_(contour), closed_(closed), d_(d) {}
+  CopyPieces(std::vector<Piece>& pieces, const std::vector<ProgrammedElement>& contour, const NearIndex& near,
+             bool closed, double d)
+      : p_(pieces), contour_(contour), near_(near), closed_(closed), d_(d) {}
 
   // Takes out every backward piece whose neighbours can be joined; true
   // when any was.
@@ -316,11 +368,7 @@ class CopyPieces {
   // Whether `x` lies as far from the contour as the offset (within the
   // tangents' rounding): a point of the offset, not of a barb towards the
   // part.
-  bool Clear(const Point2D& x) const {
-    for (const ProgrammedElement& e : contour_)
-      if (ElementDistance(x, e) < std::fabs(d_) - kClearMm) return false;
-    return true;
-  }
+  bool Clear(const Point2D& x) const { return !near_.AnyWithin(x, std::fabs(d_) - kClearMm); }
 
   // Whether the piece cut or stretched to run from `from` to `to` keeps
   // within the band about the contour.
@@ -344,6 +392,7 @@ class CopyPieces {
 
   std::vector<Piece>& p_;
   const std::vector<ProgrammedElement>& contour_;
+  const NearIndex& near_;
   const bool closed_;
   const double d_;
 };
@@ -407,8 +456,8 @@ double PieceLength(const Piece& p) {
 // part, away from the contour's start, keeping its longest run on its side.
 class SideCut {
  public:
-  SideCut(const std::vector<ProgrammedElement>& contour, double d)
-      : contour_(contour), polygon_(ContourPolygon(contour)), d_(d) {
+  SideCut(const std::vector<ProgrammedElement>& contour, const NearIndex& near, double d)
+      : contour_(contour), near_(near), polygon_(ContourPolygon(contour)), d_(d) {
     for (const ProgrammedElement& e : contour) {
       if (Distance(e.From, e.To) < kTiny && e.Dir == 0) continue;
       contourPieces_.push_back(e.Dir == 0 ? LinePiece(e.From, e.To)
@@ -510,13 +559,11 @@ class SideCut {
   bool Wrong(const Point2D& x) const {
     if (!Judged(x)) return false;
     const bool inside = Winding(polygon_, x) != 0;
-    if (inside != outer_) return false;
-    for (const ProgrammedElement& e : contour_)
-      if (ElementDistance(x, e) <= kWrongSideMm) return false;
-    return true;
+    return inside == outer_ && !near_.AnyWithin(x, kWrongSideMm);
   }
 
   const std::vector<ProgrammedElement>& contour_;
+  const NearIndex& near_;
   const std::vector<Point2D> polygon_;
   std::vector<Piece> contourPieces_;
   const double d_;
@@ -530,7 +577,8 @@ class SideCut {
 // walked round as loops, of which the longest is the copy.
 class Outline {
  public:
-  Outline(const std::vector<ProgrammedElement>& contour, double d) : contour_(contour), d_(d) {}
+  Outline(const std::vector<ProgrammedElement>& contour, const NearIndex& near, double d)
+      : contour_(contour), near_(near), d_(d) {}
 
   // The loop, starting at its point nearest `start`; empty where the
   // contour has an arc that collapses, or nothing is left.
@@ -593,9 +641,16 @@ class Outline {
       if (!p.Arc) return Dot(Minus(x, p.From), p.U) / Distance(p.From, p.To);
       return SweepBetween(p, p.From, x) / p.Sweep;
     };
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j) {
-        if (!Near(raw[i], raw[j])) continue;
+    // Pieces in the order their boxes start across X: each meets only those
+    // whose boxes start before its own ends.
+    std::vector<Box> boxes(n);
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) boxes[k] = BoxOf(raw[k]), order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].Left < boxes[b].Left; });
+    for (std::size_t oi = 0; oi < n; ++oi)
+      for (std::size_t oj = oi + 1; oj < n && boxes[order[oj]].Left <= boxes[order[oi]].Right + 1e-6; ++oj) {
+        const std::size_t i = order[oi], j = order[oj];
+        if (boxes[i].Bottom > boxes[j].Top + 1e-6 || boxes[j].Bottom > boxes[i].Top + 1e-6) continue;
         for (const Point2D& x : Meet(raw[i], raw[j])) {
           if (!OnPiece(raw[i], x) || !OnPiece(raw[j], x)) continue;
           for (std::size_t k : {i, j}) {
@@ -621,21 +676,14 @@ class Outline {
     return parts;
   }
 
-  // Whether the boxes about two pieces (arcs by their whole circles) meet.
-  static bool Near(const Piece& a, const Piece& b) {
-    auto box = [](const Piece& p, double (&v)[4]) {
-      if (p.Arc) {
-        v[0] = p.Centre.X - p.Rho, v[1] = p.Centre.X + p.Rho, v[2] = p.Centre.Y - p.Rho, v[3] = p.Centre.Y + p.Rho;
-      } else {
-        v[0] = std::fmin(p.From.X, p.To.X), v[1] = std::fmax(p.From.X, p.To.X);
-        v[2] = std::fmin(p.From.Y, p.To.Y), v[3] = std::fmax(p.From.Y, p.To.Y);
-      }
-    };
-    double u[4], v[4];
-    box(a, u);
-    box(b, v);
-    const double e = 1e-6;
-    return u[0] <= v[1] + e && v[0] <= u[1] + e && u[2] <= v[3] + e && v[2] <= u[3] + e;
+  // The box about a piece (an arc's about its whole circle).
+  struct Box {
+    double Left = 0, Right = 0, Bottom = 0, Top = 0;
+  };
+  static Box BoxOf(const Piece& p) {
+    if (p.Arc) return {p.Centre.X - p.Rho, p.Centre.X + p.Rho, p.Centre.Y - p.Rho, p.Centre.Y + p.Rho};
+    return {std::fmin(p.From.X, p.To.X), std::fmax(p.From.X, p.To.X), std::fmin(p.From.Y, p.To.Y),
+            std::fmax(p.From.Y, p.To.Y)};
   }
 
   // Walks from part `k` along the valid parts, at a crossing onto the valid
@@ -692,27 +740,23 @@ class Outline {
     return turned;
   }
 
-  bool Clear(const Point2D& x) const {
-    for (const ProgrammedElement& e : contour_)
-      if (ElementDistance(x, e) < std::fabs(d_) - 1e-4) return false;
-    return true;
-  }
+  bool Clear(const Point2D& x) const { return !near_.AnyWithin(x, std::fabs(d_) - 1e-4); }
 
   const std::vector<ProgrammedElement>& contour_;
+  const NearIndex& near_;
   const double d_;
 };
 
 // Whether the copy comes nearer its contour than the offset by more than
 // kBarbMm anywhere away from the contour's start: a barb towards the part.
-bool HasBarb(const std::vector<Piece>& pieces, const std::vector<ProgrammedElement>& contour, double d) {
+bool HasBarb(const std::vector<Piece>& pieces, const std::vector<ProgrammedElement>& contour, const NearIndex& near,
+             double d) {
   const Point2D& entry = contour.front().From;
   for (const Piece& p : pieces) {
     const int n = std::max(1, static_cast<int>(std::ceil(PieceLength(p) / 0.5)));
     for (int k = 0; k <= n; ++k) {
       const Point2D x = At(p, static_cast<double>(k) / n);
-      if (Distance(x, entry) <= 1.5 * std::fabs(d) + 0.5) continue;
-      for (const ProgrammedElement& e : contour)
-        if (ElementDistance(x, e) < std::fabs(d) - kBarbMm) return true;
+      if (Distance(x, entry) > 1.5 * std::fabs(d) + 0.5 && near.AnyWithin(x, std::fabs(d) - kBarbMm)) return true;
     }
   }
   return false;
@@ -766,13 +810,14 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
     from = to;
   }
   FindSources(pieces, contour, base, d);
+  const NearIndex near(contour, std::fmax(2 * std::fabs(d), 1));
   const bool closed = Distance(start, from) < kTiny;
-  bool changed = CopyPieces(pieces, contour, closed, d).DropBackward();
+  bool changed = CopyPieces(pieces, contour, near, closed, d).DropBackward();
   const bool contourClosed = Distance(contour.front().From, contour.back().To) < kTiny;
-  if (contourClosed && closed && HasBarb(pieces, contour, d)) {
+  if (contourClosed && closed && HasBarb(pieces, contour, near, d)) {
     // Joints the pass made could not be mended one by one: the copy is
     // built afresh where that gives a loop.
-    std::vector<Piece> loop = Outline(contour, d).Build(start);
+    std::vector<Piece> loop = Outline(contour, near, d).Build(start);
     if (!loop.empty()) {
       for (Piece& p : loop) {
         p.El = pieces.empty() ? at(first) : pieces.front().El;
@@ -786,7 +831,7 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
     }
   }
   if (contourClosed && !pieces.empty()) {
-    const SideCut cut(contour, d);
+    const SideCut cut(contour, near, d);
     // A contour that encloses nothing (a path there and back) has no sides.
     if (cut.Encloses()) changed = cut.Apply(pieces, closed) || changed;
   }
