@@ -452,22 +452,78 @@ double PieceLength(const Piece& p) {
   return p.Rho * (FullCircle(p) ? 2 * kPi : SweepBetween(p, p.From, p.To));
 }
 
+// The box about a piece (an arc's about its whole circle).
+struct Box {
+  double Left = 0, Right = 0, Bottom = 0, Top = 0;
+};
+
+Box BoxOf(const Piece& p) {
+  if (p.Arc) return {p.Centre.X - p.Rho, p.Centre.X + p.Rho, p.Centre.Y - p.Rho, p.Centre.Y + p.Rho};
+  return {std::fmin(p.From.X, p.To.X), std::fmax(p.From.X, p.To.X), std::fmin(p.From.Y, p.To.Y),
+          std::fmax(p.From.Y, p.To.Y)};
+}
+
+// Calls `found(i, j, x)` for each point x where pieces i and j meet, until
+// it answers false. Pieces are taken in the order their boxes start across
+// X: each is tried only against those whose boxes start before its own
+// ends.
+template <typename Found>
+void ForEachCrossing(const std::vector<Piece>& pieces, Found found) {
+  const std::size_t n = pieces.size();
+  std::vector<Box> boxes(n);
+  std::vector<std::size_t> order(n);
+  for (std::size_t k = 0; k < n; ++k) boxes[k] = BoxOf(pieces[k]), order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].Left < boxes[b].Left; });
+  for (std::size_t oi = 0; oi < n; ++oi)
+    for (std::size_t oj = oi + 1; oj < n && boxes[order[oj]].Left <= boxes[order[oi]].Right + 1e-6; ++oj) {
+      const std::size_t i = std::min(order[oi], order[oj]), j = std::max(order[oi], order[oj]);
+      if (boxes[i].Bottom > boxes[j].Top + 1e-6 || boxes[j].Bottom > boxes[i].Top + 1e-6) continue;
+      for (const Point2D& x : Meet(pieces[i], pieces[j]))
+        if (OnPiece(pieces[i], x) && OnPiece(pieces[j], x) && !found(i, j, x)) return;
+    }
+}
+
+// A closed contour's elements as pieces, those of no length left out.
+std::vector<Piece> ContourPieces(const std::vector<ProgrammedElement>& contour) {
+  std::vector<Piece> pieces;
+  for (const ProgrammedElement& e : contour) {
+    if (Distance(e.From, e.To) < kTiny && e.Dir == 0) continue;
+    pieces.push_back(e.Dir == 0 ? LinePiece(e.From, e.To)
+                                : ArcPiece(e.From, e.To, e.Centre, Distance(e.To, e.Centre), e.Dir < 0));
+  }
+  return pieces;
+}
+
+// Whether the closed contour runs through no point twice: only then has it
+// an inside and an outside.
+bool Simple(const std::vector<Piece>& contour) {
+  const std::size_t n = contour.size();
+  if (n > 1 && std::any_of(contour.begin(), contour.end(), FullCircle)) return false;
+  bool simple = true;
+  ForEachCrossing(contour, [&](std::size_t i, std::size_t j, const Point2D& x) {
+    // Neighbours meet where one ends and the next starts.
+    const bool atJoint = (j == i + 1 && Distance(x, contour[i].To) < 1e-6) ||
+                         (i == 0 && j == n - 1 && Distance(x, contour[j].To) < 1e-6);
+    simple = atJoint;
+    return simple;
+  });
+  return simple;
+}
+
 // Cuts a copy of a closed contour where it runs onto the wrong side of the
 // part, away from the contour's start, keeping its longest run on its side.
 class SideCut {
  public:
   SideCut(const std::vector<ProgrammedElement>& contour, const NearIndex& near, double d)
       : contour_(contour), near_(near), polygon_(ContourPolygon(contour)), d_(d) {
-    for (const ProgrammedElement& e : contour) {
-      if (Distance(e.From, e.To) < kTiny && e.Dir == 0) continue;
-      contourPieces_.push_back(e.Dir == 0 ? LinePiece(e.From, e.To)
-                                          : ArcPiece(e.From, e.To, e.Centre, Distance(e.To, e.Centre), e.Dir < 0));
-    }
+    contourPieces_ = ContourPieces(contour);
     // Right of a counter-clockwise contour is outside it.
     outer_ = (d > 0) == (Area2(polygon_) > 0);
   }
 
-  bool Encloses() const { return std::fabs(Area2(polygon_)) > 1e-6; }
+  // Whether the contour has sides: it encloses something and runs through
+  // no point twice.
+  bool HasSides() const { return std::fabs(Area2(polygon_)) > 1e-6 && Simple(contourPieces_); }
 
   // Cuts the copy; true when it did.
   bool Apply(std::vector<Piece>& pieces, bool closed) const {
@@ -641,24 +697,13 @@ class Outline {
       if (!p.Arc) return Dot(Minus(x, p.From), p.U) / Distance(p.From, p.To);
       return SweepBetween(p, p.From, x) / p.Sweep;
     };
-    // Pieces in the order their boxes start across X: each meets only those
-    // whose boxes start before its own ends.
-    std::vector<Box> boxes(n);
-    std::vector<std::size_t> order(n);
-    for (std::size_t k = 0; k < n; ++k) boxes[k] = BoxOf(raw[k]), order[k] = k;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return boxes[a].Left < boxes[b].Left; });
-    for (std::size_t oi = 0; oi < n; ++oi)
-      for (std::size_t oj = oi + 1; oj < n && boxes[order[oj]].Left <= boxes[order[oi]].Right + 1e-6; ++oj) {
-        const std::size_t i = order[oi], j = order[oj];
-        if (boxes[i].Bottom > boxes[j].Top + 1e-6 || boxes[j].Bottom > boxes[i].Top + 1e-6) continue;
-        for (const Point2D& x : Meet(raw[i], raw[j])) {
-          if (!OnPiece(raw[i], x) || !OnPiece(raw[j], x)) continue;
-          for (std::size_t k : {i, j}) {
-            const double f = fraction(raw[k], x);
-            if (f > 1e-9 && f < 1 - 1e-9) cuts[k].push_back({f, x});
-          }
-        }
+    ForEachCrossing(raw, [&](std::size_t i, std::size_t j, const Point2D& x) {
+      for (std::size_t k : {i, j}) {
+        const double f = fraction(raw[k], x);
+        if (f > 1e-9 && f < 1 - 1e-9) cuts[k].push_back({f, x});
       }
+      return true;
+    });
     std::vector<Piece> parts;
     for (std::size_t k = 0; k < n; ++k) {
       std::sort(cuts[k].begin(), cuts[k].end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -676,15 +721,6 @@ class Outline {
     return parts;
   }
 
-  // The box about a piece (an arc's about its whole circle).
-  struct Box {
-    double Left = 0, Right = 0, Bottom = 0, Top = 0;
-  };
-  static Box BoxOf(const Piece& p) {
-    if (p.Arc) return {p.Centre.X - p.Rho, p.Centre.X + p.Rho, p.Centre.Y - p.Rho, p.Centre.Y + p.Rho};
-    return {std::fmin(p.From.X, p.To.X), std::fmax(p.From.X, p.To.X), std::fmin(p.From.Y, p.To.Y),
-            std::fmax(p.From.Y, p.To.Y)};
-  }
 
   // Walks from part `k` along the valid parts, at a crossing onto the valid
   // part that leaves it; true when the walk comes back to its start.
@@ -814,7 +850,11 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
   const bool closed = Distance(start, from) < kTiny;
   bool changed = CopyPieces(pieces, contour, near, closed, d).DropBackward();
   const bool contourClosed = Distance(contour.front().From, contour.back().To) < kTiny;
-  if (contourClosed && closed && HasBarb(pieces, contour, near, d)) {
+  const SideCut cut(contour, near, d);
+  // Only a contour with an inside and an outside has an offset to build or
+  // sides to keep to.
+  const bool sides = contourClosed && cut.HasSides();
+  if (sides && closed && HasBarb(pieces, contour, near, d)) {
     // Joints the pass made could not be mended one by one: the copy is
     // built afresh where that gives a loop.
     std::vector<Piece> loop = Outline(contour, near, d).Build(start);
@@ -830,11 +870,7 @@ void TidyCopy(RadiusOffset& ro, std::int32_t first, const std::vector<Programmed
       changed = true;
     }
   }
-  if (contourClosed && !pieces.empty()) {
-    const SideCut cut(contour, near, d);
-    // A contour that encloses nothing (a path there and back) has no sides.
-    if (cut.Encloses()) changed = cut.Apply(pieces, closed) || changed;
-  }
+  if (sides && !pieces.empty()) changed = cut.Apply(pieces, closed) || changed;
   if (!changed) return;
   ro.OutputCount = first;
   if (pieces.empty()) {

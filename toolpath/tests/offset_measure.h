@@ -160,6 +160,16 @@ inline int Winding(const std::vector<Pt>& polygon, Pt x) {
   return w;
 }
 
+// Whether two segments of the closed polyline `contour` that do not follow
+// each other cross: such a contour has no one inside and outside.
+inline bool CrossesItself(const std::vector<Pt>& contour) {
+  const std::size_t n = contour.size();
+  for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j)
+      if (!(i == 1 && j == n - 1) && Crosses(contour[i - 1], contour[i], contour[j - 1], contour[j])) return true;
+  return false;
+}
+
 // The deepest any point of `copy` lies on the wrong side of the closed
 // contour `points` (inside it for a copy outside, outside for one inside),
 // points within `skip` of `entry` left out; at `where`.
