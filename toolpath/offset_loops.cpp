@@ -799,9 +799,9 @@ bool HasBarb(const std::vector<Piece>& pieces, const std::vector<ProgrammedEleme
 }
 
 // Pieces of no length left out, and arcs so flat and short that the laser
-// draws them as one step written as lines: an arc is drawn from the point
-// drawn before it, and a whole-millimetre step back past a short arc's end
-// would draw it round the whole circle.
+// draws them as one step written as lines: the frame builder takes an arc
+// whose ends lie within a tenth of a degree of each other for a whole
+// circle.
 void Plain(std::vector<Piece>& pieces) {
   std::vector<Piece> kept;
   for (Piece p : pieces) {

@@ -8,38 +8,13 @@
 #include <vector>
 
 #include "engine/gcode_load.h"
-#include "engine/path_points.h"
-#include "engine_fakes.h"
-#include "toolpath/offset_pass.h"
+#include "engine/tests/drawn_path.h"
 #include "toolpath/tests/offset_measure.h"
 #include "toolpath/tests/offset_shapes.h"
 
 namespace {
 
 namespace om = offsetmeasure;
-
-// The lit points of each contour drawn, in drawing units (the board takes
-// 5 units a millimetre, y turned over), one run from each contour start.
-std::vector<std::vector<om::Pt>> DrawnRuns(const fieldray::PathArray& path) {
-  enginetest::EngineRig rig;
-  rig.state.HoldStart = rig.state.HoldVertex = rig.state.HoldEnd = 1;
-  rig.console.swOpt.SetMaxCols(0);
-  rig.state.PathElements = path;
-  fieldray::engine::BuildPointsFromPath(rig.e);
-  std::vector<std::vector<om::Pt>> runs;
-  bool lit = false;
-  for (std::size_t i = 1; i < rig.state.AssemblyPoints.size(); ++i) {
-    const PointStruct& p = rig.state.AssemblyPoints[i];
-    if (p.Colour == 0) {
-      lit = false;
-      continue;
-    }
-    if (!lit) runs.emplace_back();
-    lit = true;
-    runs.back().push_back({p.X / 5.0, -p.Y / 5.0});
-  }
-  return runs;
-}
 
 // A compensated closed contour through `points` (rounded to whole
 // millimetres as the load rounds them), on `side` with tool radius `radius`.
@@ -96,21 +71,17 @@ TEST(OffsetChordsDrawn, CopiesAreDrawnAsBuilt) {
     if (curve.halfWidth >= 2 * radius + 2) cases.push_back({curve.kind, offsetshapes::ChordPoints(curve, chord), radius});
   }
   ASSERT_GE(cases.size(), 9u);
+  enginetest::PathDrawer drawer;
   for (const Case& c : cases) {
     for (std::int16_t side : {1, 2}) {
       SCOPED_TRACE(c.name + ", side " + std::to_string(side));
-      fieldray::PathArray path = Contour(c.points, side, c.radius);
-      fieldray::toolpath::RadiusOffset ro;
-      fieldray::toolpath::RadiusOffsetPass(ro, path);
-      const auto copies = om::CopyPoints(ro);
-      fieldray::toolpath::AppendOffsetOutput(path, ro);
-      const auto runs = DrawnRuns(path);
-      ASSERT_EQ(copies.size(), 2u);
-      ASSERT_EQ(runs.size(), 3u);  // the contour and its two copies
-      for (std::size_t i = 0; i < copies.size(); ++i) {
-        SCOPED_TRACE("copy " + std::to_string(i) + ": " + om::DescribeCopy(ro, i));
-        EXPECT_LE(om::Farthest(runs[i + 1], copies[i], 0.25), 1.2);
-        EXPECT_LE(om::Farthest(copies[i], runs[i + 1], 0.25), 1.2);
+      const enginetest::DrawnCopies drawn = enginetest::DrawWithCopies(drawer, Contour(c.points, side, c.radius), side, c.radius);
+      ASSERT_EQ(drawn.elements.size(), 2u);
+      ASSERT_EQ(drawn.runs.size(), drawn.programmed + 2);
+      for (std::size_t i = 0; i < drawn.elements.size(); ++i) {
+        SCOPED_TRACE("copy " + std::to_string(i) + ": " + om::DescribeCopy(drawn.ro, i));
+        EXPECT_LE(om::Farthest(drawn.Drawn(i), drawn.elements[i], 0.25), 1.2);
+        EXPECT_LE(om::Farthest(drawn.elements[i], drawn.Drawn(i), 0.25), 1.2);
       }
     }
   }
