@@ -32,6 +32,7 @@ double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
 // way; -1 where Clipper's is not one outline) and how deep on the wrong side.
 struct Measure {
   double clipper = -1, wrongSide = 0;
+  om::Stray stray;  // beyond the band, arcs off their circles
   int crossings = 0;  // of the contour, away from the entry
   om::Pt where;
 };
@@ -60,10 +61,12 @@ class OffsetChordsTest : public OffsetProgramTest {
     EXPECT_EQ(ro.OffsetOutput.size(), static_cast<std::size_t>(ro.OutputCount) + 1);
     const auto copies = om::CopyPoints(ro);
     const auto points = om::ContourPoints(state.PathElements);
+    const auto elements = om::ContourElements(state.PathElements);
     std::vector<Measure> measured;
     for (std::size_t i = 0; i < copies.size(); ++i) {
       const double d = (side == 1 ? 1 : -1) * radius * static_cast<double>(i + 1);
       measured.push_back(MeasureCopy(copies[i], points, d));
+      measured.back().stray = om::MeasureCopy(ro, i, elements, d, EntryReach(d), 0.5);
       if (copiesText != nullptr) *copiesText += om::DescribeCopy(ro, i) + "\n";
     }
     return measured;
@@ -131,7 +134,8 @@ TEST_F(OffsetChordsTest, IssueProgramsOffsetAsTheirCurves) {
 // Generated curves written as 0.2 to 2 mm chords with three decimals, and
 // acute triangles with a short edge, each programmed on both sides and
 // loaded as an operator loads them: no copy lies on the wrong side of its
-// part away from the tool's entry, and where the part is wider than twice
+// part away from the tool's entry or beyond its band, every arc ends on
+// its circle, and where the part is wider than twice
 // the offset each copy crosses no edge and runs within a millimetre of
 // Clipper's offset both ways (a chord copy within kChordClipperMm, so that
 // drawn in whole millimetres it lies within 1.75 mm). A failing contour is printed as a program.
@@ -154,6 +158,8 @@ TEST_F(OffsetChordsTest, GeneratedChordsAndTrianglesKeepToTheirOffset) {
         continue;
       }
       const Measure& m = measured[i];
+      if (m.stray.beyond > 1) why << " copy at " << d << " " << m.stray.beyond << " beyond its band;";
+      if (m.stray.offCircle > 1e-3) why << " copy at " << d << " has an arc " << m.stray.offCircle << " off its circle;";
       if (m.wrongSide > 0.2) why << " copy at " << d << " " << m.wrongSide << " on the wrong side at " << om::Describe({m.where}) << ";";
 #if defined(FIELDRAY_HAVE_CLIPPER)
       if (!isWide) continue;
