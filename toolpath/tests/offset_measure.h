@@ -172,14 +172,15 @@ inline bool CrossesItself(const std::vector<Pt>& contour) {
 
 // The deepest any point of `copy` lies on the wrong side of the closed
 // contour `points` (inside it for a copy outside, outside for one inside),
-// points within `skip` of `entry` left out; at `where`.
+// its segments taken in steps of at most `step`, points within `skip` of
+// `entry` left out; at `where`.
 inline double WrongSide(const std::vector<Pt>& copy, const std::vector<Pt>& points, double d, Pt entry, double skip,
-                        Pt* where = nullptr) {
+                        Pt* where = nullptr, double step = 0.25) {
   // Right of a counter-clockwise contour is outside it.
   const bool outer = (d > 0) == (Area2(points) > 0);
   double worst = 0;
   for (std::size_t i = 1; i < copy.size(); ++i) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(Dist(copy[i - 1], copy[i]) / 0.25)));
+    const int steps = std::max(1, static_cast<int>(std::ceil(Dist(copy[i - 1], copy[i]) / step)));
     for (int k = 0; k <= steps; ++k) {
       const double f = static_cast<double>(k) / steps;
       const Pt p{copy[i - 1].x + (copy[i].x - copy[i - 1].x) * f, copy[i - 1].y + (copy[i].y - copy[i - 1].y) * f};
