@@ -345,7 +345,9 @@ class CopyPieces {
           corner.El.CentreY = v.Y;
           corner.El.ArcDiameter = 2 * std::fabs(d_);
           corner.Sweep = SweepBetween(corner, *x1, *x2);
-          Replace(region, *prev, corner);
+          // Where both meet the circle at one point no arc is wanted (one
+          // from a point to itself would be a whole circle).
+          Replace(region, *prev, Distance(*x1, *x2) < kTiny ? std::nullopt : std::optional<Piece>(corner));
           return true;
         }
       return false;

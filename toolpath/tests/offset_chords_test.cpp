@@ -33,6 +33,7 @@ double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
 struct Measure {
   double clipper = -1, wrongSide = 0;
   om::Stray stray;  // beyond the band, arcs off their circles
+  int wholeTurns = 0;  // arcs from a point back to itself (a contour of lines has none)
   int crossings = 0;  // of the contour, away from the entry
   om::Pt where;
 };
@@ -51,6 +52,21 @@ Measure MeasureCopy(const std::vector<om::Pt>& copy, const std::vector<om::Pt>& 
   return m;
 }
 
+// How many arcs of copy `index` end where they start.
+int WholeTurns(const RadiusOffset& ro, std::size_t index) {
+  int n = 0;
+  std::size_t copy = 0;
+  for (int i = 1; i <= ro.OutputCount; ++i) {
+    const fieldray::PathElement& e = ro.OffsetOutput[static_cast<std::size_t>(i)];
+    const fieldray::PathElement& before = ro.OffsetOutput[static_cast<std::size_t>(i - 1)];
+    if (e.MoveCode == 88) ++copy;
+    if (copy == index && (e.MoveCode == 2 || e.MoveCode == 3) &&
+        std::hypot(e.EndX - before.EndX, e.EndY - before.EndY) < 1e-6)
+      ++n;
+  }
+  return n;
+}
+
 class OffsetChordsTest : public OffsetProgramTest {
  protected:
   // Offsets `program` (tool radius `radius` on `side`) and measures each
@@ -67,6 +83,7 @@ class OffsetChordsTest : public OffsetProgramTest {
       const double d = (side == 1 ? 1 : -1) * radius * static_cast<double>(i + 1);
       measured.push_back(MeasureCopy(copies[i], points, d));
       measured.back().stray = om::MeasureCopy(ro, i, elements, d, EntryReach(d), 0.5);
+      measured.back().wholeTurns = WholeTurns(ro, i);
       if (copiesText != nullptr) *copiesText += om::DescribeCopy(ro, i) + "\n";
     }
     return measured;
@@ -120,6 +137,7 @@ TEST_F(OffsetChordsTest, IssueProgramsOffsetAsTheirCurves) {
     ASSERT_EQ(measured.size(), 2u);
     for (std::size_t i = 0; i < measured.size(); ++i) {
       EXPECT_LE(measured[i].wrongSide, 0.2) << "copy " << i << " at " << om::Describe({measured[i].where});
+      EXPECT_EQ(measured[i].wholeTurns, 0) << "copy " << i;
       EXPECT_EQ(measured[i].crossings, 0) << "copy " << i;
 #if defined(FIELDRAY_HAVE_CLIPPER)
       EXPECT_GE(measured[i].clipper, 0) << "copy " << i;
@@ -159,6 +177,7 @@ TEST_F(OffsetChordsTest, GeneratedChordsAndTrianglesKeepToTheirOffset) {
       }
       const Measure& m = measured[i];
       if (m.stray.beyond > 1) why << " copy at " << d << " " << m.stray.beyond << " beyond its band;";
+      if (m.wholeTurns != 0) why << " copy at " << d << " has " << m.wholeTurns << " whole circles;";
       if (m.stray.offCircle > 1e-3) why << " copy at " << d << " has an arc " << m.stray.offCircle << " off its circle;";
       if (m.wrongSide > 0.2) why << " copy at " << d << " " << m.wrongSide << " on the wrong side at " << om::Describe({m.where}) << ";";
 #if defined(FIELDRAY_HAVE_CLIPPER)
