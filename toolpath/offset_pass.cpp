@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "toolpath/offset_band.h"
+#include "toolpath/offset_loops.h"
 
 namespace fieldray::toolpath {
 namespace {
@@ -559,6 +560,7 @@ struct SidePass {
       run.Base = k;
       PutOffsetInput(Ro, 88, StartBlock.CompRadius, at.X, at.Y, 0, 0, 0);
       Point2D end = at;
+      bool oneOffset = true;
       for (; k < Elements.size() && Elements[k].D != 0; ++k) {
         const Collected& c = Elements[k];
         Ro.CurrentBlock = c.Block;
@@ -566,6 +568,7 @@ struct SidePass {
         end = c.End;
         ++run.Queued;
         PutOffsetInput(Ro, c.Code, c.D, c.End.X, c.End.Y, c.Centre.X, c.Centre.Y, c.R);
+        oneOffset = oneOffset && (run.Queued == 1 || c.D == run.LastD);
         run.LastD = c.D;
         // The first joint joins the last element that does not collapse
         // to the first one.
@@ -580,7 +583,10 @@ struct SidePass {
         }
       }
       run.RunEnd = at = end;
+      const std::int32_t first = Ro.OutputCount + 1;
       CopyBuilder(Ro, Contour, run).Build();
+      // A copy at one offset throughout is tidied as a whole.
+      if (oneOffset) TidyCopy(Ro, first, Contour, run.Base, run.LastD);
     }
     Ro.CurrentBlock = current;
   }

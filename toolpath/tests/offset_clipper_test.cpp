@@ -194,6 +194,13 @@ TEST(OffsetAgainstClipper, GeneratedContoursKeepToTheirOffset) {
         worstCircle = std::fmax(worstCircle, s.offCircle);
         if (s.beyond > 1) why << " copy at " << d << " " << s.beyond << " beyond at " << om::Describe({s.where}) << ";";
         if (s.offCircle > 1e-3) why << " copy at " << d << " has an arc " << s.offCircle << " off its circle;";
+        // Narrow or wide, no copy lies on the wrong side of its part away
+        // from the tool's entry (where the contour has sides).
+        om::Pt wrongAt;
+        const double wrong = om::CrossesItself(points)
+                                 ? 0
+                                 : om::WrongSide(copies[i], points, d, c.start, 1.5 * std::fabs(d) + 0.5, &wrongAt, 1);
+        if (wrong > 0.2) why << " copy at " << d << " " << wrong << " on the wrong side at " << om::Describe({wrongAt}) << ";";
         const auto reference = om::ClipperOffset(points, d);
         if (!Wide(c, d) || reference.size() != 1) {
           ++narrowCopies;

@@ -146,6 +146,54 @@ inline double Area2(const std::vector<Pt>& contour) {
   return a;
 }
 
+
+// Winding number of the closed polyline `polygon` (its last point its
+// first) about x.
+inline int Winding(const std::vector<Pt>& polygon, Pt x) {
+  int w = 0;
+  for (std::size_t k = 0; k + 1 < polygon.size(); ++k) {
+    const Pt a = polygon[k], b = polygon[k + 1];
+    const double side = (b.x - a.x) * (x.y - a.y) - (b.y - a.y) * (x.x - a.x);
+    if (a.y <= x.y && b.y > x.y && side > 0) ++w;
+    if (a.y > x.y && b.y <= x.y && side < 0) --w;
+  }
+  return w;
+}
+
+// Whether two segments of the closed polyline `contour` that do not follow
+// each other cross: such a contour has no one inside and outside.
+inline bool CrossesItself(const std::vector<Pt>& contour) {
+  const std::size_t n = contour.size();
+  for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j)
+      if (!(i == 1 && j == n - 1) && Crosses(contour[i - 1], contour[i], contour[j - 1], contour[j])) return true;
+  return false;
+}
+
+// The deepest any point of `copy` lies on the wrong side of the closed
+// contour `points` (inside it for a copy outside, outside for one inside),
+// its segments taken in steps of at most `step`, points within `skip` of
+// `entry` left out; at `where`.
+inline double WrongSide(const std::vector<Pt>& copy, const std::vector<Pt>& points, double d, Pt entry, double skip,
+                        Pt* where = nullptr, double step = 0.25) {
+  // Right of a counter-clockwise contour is outside it.
+  const bool outer = (d > 0) == (Area2(points) > 0);
+  double worst = 0;
+  for (std::size_t i = 1; i < copy.size(); ++i) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(Dist(copy[i - 1], copy[i]) / step)));
+    for (int k = 0; k <= steps; ++k) {
+      const double f = static_cast<double>(k) / steps;
+      const Pt p{copy[i - 1].x + (copy[i].x - copy[i - 1].x) * f, copy[i - 1].y + (copy[i].y - copy[i - 1].y) * f};
+      if (Dist(p, entry) <= skip || (Winding(points, p) != 0) != outer) continue;
+      const double depth = PolylineDistance(p, points);
+      if (depth <= worst) continue;
+      worst = depth;
+      if (where != nullptr) *where = p;
+    }
+  }
+  return worst;
+}
+
 // The elements of copy `index` in the pass's output.
 inline std::string DescribeCopy(const fieldray::toolpath::RadiusOffset& ro, std::size_t index) {
   std::ostringstream out;

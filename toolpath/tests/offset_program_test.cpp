@@ -8,8 +8,7 @@
 
 #include "toolpath/offset_pass.h"
 #include "toolpath/tests/offset_measure.h"
-#include "toolpath/tests/program_fixture.h"
-#include "winplat/numeric.h"
+#include "toolpath/tests/offset_program_fixture.h"
 
 using namespace fieldray;
 using fieldray::toolpath::RadiusOffset;
@@ -89,35 +88,6 @@ TEST_F(ProgramTest, LetteringOffsetsWithoutSpikes) {
   }
   EXPECT_EQ(far, 0) << "worst end " << worst << " beyond its offset";
 }
-
-namespace {
-
-// The whole-millimetre rounding the load driver gives the path before the
-// offset pass.
-void RoundAsTheLoaderDoes(fieldray::PathArray& path) {
-  auto whole = [](double v) { return winplat::Val(winplat::Format(v, "####")); };
-  for (std::size_t i = 1; i < path.size(); ++i) {
-    PathElement& e = path[i];
-    e.EndX = whole(e.EndX);
-    e.EndY = whole(e.EndY);
-    e.CentreX = whole(e.CentreX);
-    e.CentreY = whole(e.CentreY);
-  }
-}
-
-}  // namespace
-
-// Offsets a small program loaded as an operator loads it.
-class OffsetProgramTest : public ProgramTest {
- protected:
-  RadiusOffset Offset(const char* program) {
-    Load(Write("COPIES.NC", program));
-    RoundAsTheLoaderDoes(state.PathElements);
-    RadiusOffset ro;
-    RadiusOffsetPass(ro, state.PathElements);
-    return ro;
-  }
-};
 
 // Small programs as an operator loads them (tool radius 10, so the side 0
 // copy lies 10 from a G41 contour and the side 2 copy 20): no copy point lies

@@ -5,6 +5,7 @@
 // (every feature wider than twice the offset) or narrow.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -150,12 +151,11 @@ inline void AddContour(PathBuilder& b, const Contour& c) {
   }
 }
 
-// The contour as the program that draws it, programmed on `side` (1 left,
-// 2 right) with tool radius `radius`.
-inline std::string Describe(const Contour& c, int side, double radius) {
+// The program that draws the contour, programmed on `side` (1 left, 2
+// right) with tool radius `radius`.
+inline std::string Program(const Contour& c, int side, double radius) {
   std::ostringstream out;
-  out << c.kind << ":\nG0 X" << c.start.x << " Y" << c.start.y << " R" << radius << "\n" << (side == 1 ? "G41" : "G42")
-      << "\n";
+  out << "G0 X" << c.start.x << " Y" << c.start.y << " R" << radius << "\n" << (side == 1 ? "G41" : "G42") << "\n";
   om::Pt at = c.start;
   for (const Element& e : c.elements) {
     out << (e.code == 1 ? "G1" : e.code == 2 ? "G3" : "G2") << " X" << e.end.x << " Y" << e.end.y;
@@ -164,6 +164,11 @@ inline std::string Describe(const Contour& c, int side, double radius) {
     at = e.end;
   }
   return out.str();
+}
+
+// The contour as the program that draws it, under its kind.
+inline std::string Describe(const Contour& c, int side, double radius) {
+  return c.kind + ":\n" + Program(c, side, radius);
 }
 
 // Turns and moves a contour: a quarter turn `turns` times about the origin,
@@ -463,6 +468,100 @@ inline bool Wide(const Contour& contour, double d) {
         if (om::PolylineDistance(p, points[i]) < 2 * std::fabs(d)) return false;
     }
   return true;
+}
+
+// A closed convex curve about (100, 100), as a converter writes it: `at`
+// gives its point a fraction t of the way round (counter-clockwise from
+// the +X axis), `halfWidth` half its narrowest width.
+struct Curve {
+  std::string kind;
+  double halfWidth = 0;
+  std::function<om::Pt(double)> at;
+};
+
+// A circle, an ellipse, a rounded rectangle or a superellipse, 40 to 140 mm
+// across.
+inline Curve RandomCurve(Dice& dice) {
+  const double a = dice.Between(20, 70), b = dice.Between(20, 70);
+  const double c = 100;
+  switch (dice.Between(0, 3)) {
+    case 0:
+      return {"circle", a, [=](double t) { return om::Pt{c + a * std::cos(2 * kPi * t), c + a * std::sin(2 * kPi * t)}; }};
+    case 1:
+      return {"ellipse", std::fmin(a, b),
+              [=](double t) { return om::Pt{c + a * std::cos(2 * kPi * t), c + b * std::sin(2 * kPi * t)}; }};
+    case 2: {
+      // Straight sides and quarter circles of radius f, run at an even pace.
+      const double f = dice.Between(2, static_cast<int>(std::fmin(a, b)) - 1);
+      const double w = a - f, h = b - f;
+      const double sides[4] = {2 * h, 2 * w, 2 * h, 2 * w}, quarter = kPi * f / 2;
+      const double round = 2 * (sides[0] + sides[1]) + 4 * quarter;
+      return {"rounded rectangle", std::fmin(a, b), [=](double t) {
+                double s = t * round;
+                const double cx[4] = {w, -w, -w, w}, cy[4] = {h, h, -h, -h};
+                for (int k = 0; k < 4; ++k) {
+                  // Side k runs up the right, along the top, down the left, along the bottom.
+                  const double from = kPi / 2 * k;
+                  if (s <= sides[k]) {
+                    const double ux = std::cos(from + kPi / 2), uy = std::sin(from + kPi / 2);
+                    const double x0 = cx[(k + 3) % 4] + f * std::cos(from), y0 = cy[(k + 3) % 4] + f * std::sin(from);
+                    return om::Pt{c + x0 + s * ux, c + y0 + s * uy};
+                  }
+                  s -= sides[k];
+                  if (s <= quarter || k == 3) {
+                    const double angle = from + std::fmin(s, quarter) / f;
+                    return om::Pt{c + cx[k] + f * std::cos(angle), c + cy[k] + f * std::sin(angle)};
+                  }
+                  s -= quarter;
+                }
+                return om::Pt{c + a, c};
+              }};
+    }
+    default: {
+      const double n = 2.5 + dice.Between(0, 5) * 0.5;
+      auto power = [](double v, double e) { return (v < 0 ? -1 : 1) * std::pow(std::fabs(v), e); };
+      return {"superellipse", std::fmin(a, b), [=](double t) {
+                return om::Pt{c + a * power(std::cos(2 * kPi * t), 2 / n), c + b * power(std::sin(2 * kPi * t), 2 / n)};
+              }};
+    }
+  }
+}
+
+// The points of the curve about `chord` apart, with three decimals, from
+// its start at t = 0 (not repeated at the end).
+inline std::vector<om::Pt> ChordPoints(const Curve& curve, double chord) {
+  auto three = [](om::Pt p) { return om::Pt{std::round(p.x * 1000) / 1000, std::round(p.y * 1000) / 1000}; };
+  const om::Pt start = three(curve.at(0));
+  std::vector<om::Pt> points{start};
+  constexpr int kFine = 20000;
+  for (int k = 1; k < kFine; ++k) {
+    const om::Pt p = three(curve.at(static_cast<double>(k) / kFine));
+    if (om::Dist(p, points.back()) < chord || om::Dist(p, start) < chord / 2) continue;
+    points.push_back(p);
+  }
+  return points;
+}
+
+// The curve written as G1 chords about `chord` long, with three decimals,
+// programmed on `side` (1 left, 2 right) with tool radius `radius`, the
+// compensation word on a line of its own.
+inline std::string ChordProgram(const Curve& curve, double chord, int side, double radius) {
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  const std::vector<om::Pt> points = ChordPoints(curve, chord);
+  out << "G0 X" << points[0].x << " Y" << points[0].y << " R" << radius << "\n" << (side == 1 ? "G41" : "G42") << "\n";
+  for (std::size_t k = 1; k <= points.size(); ++k)
+    out << "G1 X" << points[k % points.size()].x << " Y" << points[k % points.size()].y << "\n";
+  return out.str();
+}
+
+// A triangle with a short edge of 1 to 3 mm beside its acute corner at the
+// origin, as in a part cut at a slant: (0, 0), (w, 0), (w, h), (s, t).
+inline Contour AcuteTriangle(Dice& dice) {
+  const double w = dice.Between(30, 70), h = dice.Between(8, static_cast<int>(w / 2));
+  const double s = dice.Between(1, 3), t = dice.Between(s * h / w < 1 ? 1 : static_cast<int>(s * h / w) + 1, 3);
+  return Polygon({{0, 0}, {w, 0}, {w, h}, {s, t}}, "acute triangle");
 }
 
 }  // namespace offsetshapes
