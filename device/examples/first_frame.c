@@ -1,13 +1,15 @@
 /* A first frame: brings the laser boards up as the operator program does,
- * projects a square and reads it back from the boards, then ends the session. The boards keep showing the
- * square; `fieldray-projection square.png` draws it.
+ * projects a square and reads it back from the boards, then ends the session.
+ * The boards keep showing the square; `fieldray-projection square.png` draws
+ * it.
  *
  * Build against an install (P the prefix):
  *   PKG_CONFIG_PATH=P/lib/pkgconfig cc -std=c99 first_frame.c -o first_frame \
  *     $(pkg-config --cflags --libs vexlib)
  * and run it with FIELDRAY_ROOT naming the machine root (else the user's own,
- * ~/.local/share/fieldray/root). Exit status 0 when the square is shown, 1 with
- * the failing call and its status otherwise. */
+ * ~/.local/share/fieldray/root). Exit status 0 when the square is shown and
+ * reads back as written; 1 otherwise, naming the failing call and its status
+ * or the first point that read back otherwise. */
 #include <stdio.h>
 #include <string.h>
 

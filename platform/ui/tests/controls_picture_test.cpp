@@ -274,8 +274,10 @@ TEST_F(Pictures, ASlotShowsNoNameAnEmptyOneIsASunkenBoxAnOccupiedOneLeavesTheFor
   EXPECT_EQ(Count(shot, 300, 120, 100, 60, back), 100 * 60);
 }
 
-TEST_F(Pictures, AnOptionsACheckBoxsOrAListEntrysLongTextStaysInsideItsOwnBox) {
+TEST_F(Pictures, ALabelsAnOptionsACheckBoxsOrAListEntrysLongTextStaysInsideItsOwnBox) {
   // Each 80 x 20 pixels at x = 20, with a text far longer; nothing to its right.
+  auto& label = form.Add<Label>("Msg", nullptr, "A message far longer than its label, and more");
+  label.Move(300, 3000, 1200, 300);
   auto& option = form.Add<OptionButton>("Height", nullptr, "Height for a very long label, and more");
   option.Move(300, 3000 + 600, 1200, 300);
   auto& check = form.Add<CheckBox>("Merge", nullptr, "Merge with a very long caption, and more");
@@ -290,7 +292,7 @@ TEST_F(Pictures, AnOptionsACheckBoxsOrAListEntrysLongTextStaysInsideItsOwnBox) {
   winplat::Picture shot;
   ASSERT_TRUE(Shot("long-captions.png", &shot));
   const winplat::COLORREF back = shot.At(2, 2);
-  for (const int top : {240, 280}) {
+  for (const int top : {200, 240, 280}) {
     EXPECT_GT(Count(shot, 40, top, 60, 20, option.ForeColor()), 0) << "the caption is drawn, at " << top;
     EXPECT_EQ(Count(shot, 100, top, 300, 20, back), 300 * 20) << "and ends at the box's edge, at " << top;
   }
