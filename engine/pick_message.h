@@ -44,9 +44,10 @@ bool PickLineShown(Engine& engine);
 bool PickSuperseded(const Engine& engine);
 
 // A pick or load from here to the end of the scope: a new line headed
-// `head`. Within a running pick (a load the open calls) it changes nothing;
-// a pick made while an earlier one waits (PickPause, Delay) starts its own line,
-// and the earlier one writes nothing more to it.
+// `head`. Within a running pick (a load the open calls) it changes nothing.
+// A pick asked for while an earlier one runs or waits is held until that one
+// has ended (AskForPick); one that opens in a wait all the same (PickPause,
+// Delay) starts its own line, and the earlier one writes nothing more to it.
 class PickScope {
  public:
   PickScope(Engine& engine, const std::string& head);
@@ -60,8 +61,8 @@ class PickScope {
   std::uint32_t outer_ = 0;  // the pick running before this one
 };
 
-// A wait within a pick that lets events run: a pick started meanwhile is a
-// new one, not a part of the waiting pick.
+// A wait within a pick that lets events run: the waiting pick's line is not
+// open to what runs meanwhile, and a pick opened meanwhile is a new one.
 class PickPause {
  public:
   explicit PickPause(Engine& engine);
