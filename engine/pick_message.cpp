@@ -65,8 +65,7 @@ std::string WholeLine(const ProgramState::PickMessage& pick) {
   // The hint would blame the options for what the board could not store.
   if (pick.RefusedFrames.empty() && pick.FrameFailures.empty()) Join(line, pick.SwitchHint);
   Join(line, pick.FieldOverflow);
-  if (pick.DrawingHeld > 0)
-    Join(line, winplat::CStr(pick.DrawingHeld) + " point(s) beyond the projection range held at its edge.");
+  if (pick.DrawingHeld > 0) Join(line, DrawingHeldText(pick.DrawingHeld));
   if (pick.CaptionHeld > 0) Join(line, CaptionHeldText(pick.CaptionHeld));
   Join(line, pick.CaptionFailure);
   return line;
@@ -125,6 +124,10 @@ void ShortenNote(ProgramState::PickMessage& pick, std::string ProgramState::Pick
 }
 
 }  // namespace
+
+std::string DrawingHeldText(std::int32_t held) {
+  return winplat::CStr(held) + " point(s) beyond the projection range held at its edge.";
+}
 
 std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
                         bool dropFolder) {
@@ -205,7 +208,7 @@ std::vector<std::string> LabelParts(const ProgramState::PickMessage& pick, bool 
   if (pick.RefusedFrames.empty() && pick.FrameFailures.empty()) parts.push_back(pick.SwitchHint);
   parts.push_back(pick.FieldOverflow);
   if (pick.DrawingHeld > 0 && (heldToo || pick.FieldOverflow.empty()))
-    parts.push_back(winplat::CStr(pick.DrawingHeld) + " point(s) beyond the projection range held at its edge.");
+    parts.push_back(DrawingHeldText(pick.DrawingHeld));
   if (pick.CaptionHeld > 0) parts.push_back(CaptionHeldText(pick.CaptionHeld));
   return parts;
 }

@@ -32,6 +32,9 @@ std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool
 // keeps the whole line (ComposePickLine).
 std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::function<bool(const std::string&)>& fits);
 
+// The note on `held` points of a job's frames held at the board's edge.
+std::string DrawingHeldText(std::int32_t held);
+
 // Msg takes the pick's line (when it differs from what Msg shows).
 void ShowPickLine(Engine& engine);
 
