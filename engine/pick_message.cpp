@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/point_list.h"
-#include "engine/settings_file.h"
 #include "winplat/numeric.h"
 
 namespace fieldray::engine {
@@ -129,15 +128,9 @@ std::string DrawingHeldText(std::int32_t held) {
   return winplat::CStr(held) + " point(s) beyond the projection range held at its edge.";
 }
 
-std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
-                        bool dropFolder) {
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits) {
   std::string line = WholeLine(pick);
   if (fits(line)) return line;
-  if (dropFolder) {
-    pick.Head = FileNameOf(pick.Head);
-    line = WholeLine(pick);
-    if (fits(line)) return line;
-  }
   // Notes of what was read go before anything that failed.
   for (auto member : {&ProgramState::PickMessage::ReadNotes, &ProgramState::PickMessage::IntakeNotes}) {
     ShortenNote(pick, member, fits);
@@ -257,8 +250,7 @@ std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::funct
 }
 
 std::string ComposePickLine(const ProgramState::PickMessage& pick) {
-  std::string line =
-      FitPickLine(pick, [](const std::string& text) { return text.size() <= MaxPickLine; }, false);
+  std::string line = FitPickLine(pick, [](const std::string& text) { return text.size() <= MaxPickLine; });
   if (line.size() > MaxPickLine) line = line.substr(0, MaxPickLine - 3) + "...";
   return line;
 }

@@ -17,12 +17,10 @@ constexpr std::size_t MaxPickLine = 400;
 // Past MaxPickLine the read notes are shortened first, then the line is cut.
 std::string ComposePickLine(const ProgramState::PickMessage& pick);
 
-// The line for `pick` shortened until `fits` takes it: the head's folder
-// dropped first (when `dropFolder`), then each read note cut from its end,
-// keeping its line number and value. What failed is never shortened; the
-// line answered may still not fit.
-std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
-                        bool dropFolder);
+// The line for `pick` shortened until `fits` takes it: each read note cut
+// from its end, keeping its line number and value. What failed is never
+// shortened; the line answered may still not fit.
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits);
 
 // What the label paints of `pick`'s line: its head, then what failed, what was
 // refused, then the notes, as long as `fits` takes it whole; else with the

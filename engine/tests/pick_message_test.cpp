@@ -124,11 +124,11 @@ TEST(PickLine, ReadNotesAreShortenedBeforeAnyFailure) {
   EXPECT_NE(msg.find("q..." + failure), std::string::npos) << msg;
 }
 
-// Fitting a narrower width: the folder goes first, then the read notes are
-// cut from their end down to their line and value; what failed stays whole.
-TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
+// Fitting a narrower width: the read notes are cut from their end down to
+// their line and value; what failed stays whole.
+TEST(PickLine, FittingShortensTheReadNotes) {
   ProgramState::PickMessage pick;
-  pick.Head = "C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME.DXF";
+  pick.Head = "PLATE_FOR_THE_BIG_FRAME.DXF";
   pick.ReadNotes = "1 value(s) are not numbers; line 12: group 10 value 'x' is not a number, read as 0";
   const std::string whole = pick.Head + "; " + pick.ReadNotes;
   const struct {
@@ -136,7 +136,6 @@ TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
     std::string fitted;
   } cases[] = {
       {200, whole},
-      {whole.size() - 2, "PLATE_FOR_THE_BIG_FRAME.DXF; " + pick.ReadNotes},
       {93, "PLATE_FOR_THE_BIG_FRAME.DXF; 1 value(s) are not numbers; line 12: group 10 value 'x' is no..."},
       // Then the count goes, never the line and value: the line answered is
       // then wider than asked.
@@ -145,10 +144,10 @@ TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    EXPECT_EQ(FitPickLine(pick, [&](const std::string& line) { return line.size() <= c.width; }, true), c.fitted);
+    EXPECT_EQ(FitPickLine(pick, [&](const std::string& line) { return line.size() <= c.width; }), c.fitted);
   }
   pick.FrameFailures.push_back({14, 317, kFull});
-  EXPECT_EQ(FitPickLine(pick, [](const std::string& line) { return line.size() <= 10; }, false),
+  EXPECT_EQ(FitPickLine(pick, [](const std::string& line) { return line.size() <= 10; }),
             pick.Head + "; line 12: group 10 value 'x'...; Frame 14 not written (317 points): " + kFull);
 }
 
