@@ -164,7 +164,7 @@ std::string HeadWithName(const std::string& head) {
 // numbers and the field's reach go too. "" where the piece only counts.
 std::string CauseOnly(const std::string& piece, bool tighter) {
   static const std::regex countOnly(R"(^\d+ value\(s\) are not numbers$)");
-  static const std::regex leadingCount(R"(^\d+ (?:entity|entities|problem\(s\)|point\(s\))(?: of (?:a kind|kinds))?(?: in [^:]*)?:? ?)");
+  static const std::regex leadingCount(R"(^\d+ (?:entity|entities|problem\(s\)|point\(s\))(?: of (?:a kind|kinds))?:? ?)");
   static const std::regex framePoints(R"( \((?:more than )?\d+(?: points)?\)| \(under \d+ x \d+\))");
   static const std::regex pointsOff(R"(: \d+ point\(s\) off it$)");
   static const std::regex misread(R"(group \d+ value ('[^']*') is not a number, read as .*$)");
