@@ -333,6 +333,7 @@ std::string TooLargeText(const std::string& path, std::int32_t size) {
 std::string NotRegularText(const std::string& name) { return "Job refused: " + name + " is not a regular file"; }
 
 void RefuseTooLargeRead(Engine& engine, const std::string& path) {
+  BlankDisplay(engine);
   SetPickHead(engine, "File Too Large: " + path + " reads more than the limit of " +
                           winplat::CStr(MaxDrawingFileSize - 1) + " bytes");
   MessageCaption(engine, "File Too Large");
@@ -397,6 +398,7 @@ void OpenDrawingFile(Engine& engine, DxfHost& dxf1, toolpath::GcodeInterpreter& 
   }
   if (job.Error() == winplat::ERROR_BAD_FILE_TYPE) {
     ControlCall([&] { dxf1.Clear(); });
+    BlankDisplay(engine);
     engine.Console.SetMsg(NotRegularText(FileNameOf(path)));
     return;
   }
@@ -458,7 +460,6 @@ void LoadDxfDrawing(Engine& engine, DxfHost& dxf1, std::string& path) {
   if (!readError.empty()) {
     const std::string sentence = ReaderSentence(readError);
     if (sentence.starts_with("File Too Large")) {
-      DropJobFrames(engine);
       RefuseTooLargeRead(engine, path);
       return;
     }

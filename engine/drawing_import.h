@@ -16,8 +16,9 @@ constexpr std::int32_t MaxDrawingFileSize = 100000;
 // size and the largest size taken.
 std::string TooLargeText(const std::string& path, std::int32_t size);
 // A file whose bytes ran past the limit while it was read, whatever its size
-// said (a file of /proc, one still growing): Msg's fixed text in place of the
-// path, and the caption as for any file too large.
+// said (a file of /proc, one still growing): the display and the preview
+// blanked, Msg's fixed text in place of the path, and the caption as for any
+// file too large.
 void RefuseTooLargeRead(Engine& engine, const std::string& path);
 // Msg's line for a job named `name` that is no regular file (a pipe, a
 // device): refused, never opened or waited on.

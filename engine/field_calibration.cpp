@@ -111,24 +111,32 @@ double FieldTransform::DeviceY(std::int32_t y, bool& held) const {
   return static_cast<double>(MapToDevice(Window.Bottom, Window.Top, y, held)) + ShiftY;
 }
 
+namespace {
+
+using AxisMap = double (FieldTransform::*)(std::int32_t, bool&) const;
+
+// Whether the scanners show working coordinate `v` of one axis at its place:
+// not held at the window's edge and on the scanners after the offset.
+bool AxisShows(const FieldTransform& t, AxisMap device, std::int64_t v) {
+  bool held = false;
+  const double d = (t.*device)(static_cast<std::int32_t>(v), held);
+  return !held && OnScanners(d);
+}
+
+}  // namespace
+
 bool FieldTransform::Shows(std::int32_t x, std::int32_t y) const {
-  bool heldX = false, heldY = false;
-  const double dx = DeviceX(x, heldX), dy = DeviceY(y, heldY);
-  return !heldX && !heldY && OnScanners(dx) && OnScanners(dy);
+  return AxisShows(*this, &FieldTransform::DeviceX, x) && AxisShows(*this, &FieldTransform::DeviceY, y);
 }
 
 bool FieldTransform::ReachX(std::int64_t& lo, std::int64_t& hi) const {
-  return ShownInterval(Window.Left, Window.Right, [&](std::int64_t x) {
-    bool held = false;
-    return OnScanners(DeviceX(static_cast<std::int32_t>(x), held)) && !held;
-  }, lo, hi);
+  const auto shows = [&](std::int64_t x) { return AxisShows(*this, &FieldTransform::DeviceX, x); };
+  return ShownInterval(Window.Left, Window.Right, shows, lo, hi);
 }
 
 bool FieldTransform::ReachY(std::int64_t& lo, std::int64_t& hi) const {
-  return ShownInterval(Window.Bottom, Window.Top, [&](std::int64_t y) {
-    bool held = false;
-    return OnScanners(DeviceY(static_cast<std::int32_t>(y), held)) && !held;
-  }, lo, hi);
+  const auto shows = [&](std::int64_t y) { return AxisShows(*this, &FieldTransform::DeviceY, y); };
+  return ShownInterval(Window.Bottom, Window.Top, shows, lo, hi);
 }
 
 FieldTransform JobFieldTransform(const ProgramState& state, const std::int16_t field) {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/point_list.h"
-#include "engine/settings_file.h"
 #include "winplat/numeric.h"
 
 namespace fieldray::engine {
@@ -65,8 +64,7 @@ std::string WholeLine(const ProgramState::PickMessage& pick) {
   // The hint would blame the options for what the board could not store.
   if (pick.RefusedFrames.empty() && pick.FrameFailures.empty()) Join(line, pick.SwitchHint);
   Join(line, pick.FieldOverflow);
-  if (pick.DrawingHeld > 0)
-    Join(line, winplat::CStr(pick.DrawingHeld) + " point(s) beyond the projection range held at its edge.");
+  if (pick.DrawingHeld > 0) Join(line, DrawingHeldText(pick.DrawingHeld));
   if (pick.CaptionHeld > 0) Join(line, CaptionHeldText(pick.CaptionHeld));
   Join(line, pick.CaptionFailure);
   return line;
@@ -126,15 +124,13 @@ void ShortenNote(ProgramState::PickMessage& pick, std::string ProgramState::Pick
 
 }  // namespace
 
-std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
-                        bool dropFolder) {
+std::string DrawingHeldText(std::int32_t held) {
+  return winplat::CStr(held) + " point(s) beyond the projection range held at its edge.";
+}
+
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits) {
   std::string line = WholeLine(pick);
   if (fits(line)) return line;
-  if (dropFolder) {
-    pick.Head = FileNameOf(pick.Head);
-    line = WholeLine(pick);
-    if (fits(line)) return line;
-  }
   // Notes of what was read go before anything that failed.
   for (auto member : {&ProgramState::PickMessage::ReadNotes, &ProgramState::PickMessage::IntakeNotes}) {
     ShortenNote(pick, member, fits);
@@ -168,7 +164,7 @@ std::string HeadWithName(const std::string& head) {
 // numbers and the field's reach go too. "" where the piece only counts.
 std::string CauseOnly(const std::string& piece, bool tighter) {
   static const std::regex countOnly(R"(^\d+ value\(s\) are not numbers$)");
-  static const std::regex leadingCount(R"(^\d+ (?:entity|entities|problem\(s\)|point\(s\))(?: of (?:a kind|kinds))?(?: in [^:]*)?:? ?)");
+  static const std::regex leadingCount(R"(^\d+ (?:entity|entities|problem\(s\)|point\(s\))(?: of (?:a kind|kinds))?:? ?)");
   static const std::regex framePoints(R"( \((?:more than )?\d+(?: points)?\)| \(under \d+ x \d+\))");
   static const std::regex pointsOff(R"(: \d+ point\(s\) off it$)");
   static const std::regex misread(R"(group \d+ value ('[^']*') is not a number, read as .*$)");
@@ -205,7 +201,7 @@ std::vector<std::string> LabelParts(const ProgramState::PickMessage& pick, bool 
   if (pick.RefusedFrames.empty() && pick.FrameFailures.empty()) parts.push_back(pick.SwitchHint);
   parts.push_back(pick.FieldOverflow);
   if (pick.DrawingHeld > 0 && (heldToo || pick.FieldOverflow.empty()))
-    parts.push_back(winplat::CStr(pick.DrawingHeld) + " point(s) beyond the projection range held at its edge.");
+    parts.push_back(DrawingHeldText(pick.DrawingHeld));
   if (pick.CaptionHeld > 0) parts.push_back(CaptionHeldText(pick.CaptionHeld));
   return parts;
 }
@@ -254,8 +250,7 @@ std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::funct
 }
 
 std::string ComposePickLine(const ProgramState::PickMessage& pick) {
-  std::string line =
-      FitPickLine(pick, [](const std::string& text) { return text.size() <= MaxPickLine; }, false);
+  std::string line = FitPickLine(pick, [](const std::string& text) { return text.size() <= MaxPickLine; });
   if (line.size() > MaxPickLine) line = line.substr(0, MaxPickLine - 3) + "...";
   return line;
 }

@@ -17,12 +17,10 @@ constexpr std::size_t MaxPickLine = 400;
 // Past MaxPickLine the read notes are shortened first, then the line is cut.
 std::string ComposePickLine(const ProgramState::PickMessage& pick);
 
-// The line for `pick` shortened until `fits` takes it: the head's folder
-// dropped first (when `dropFolder`), then each read note cut from its end,
-// keeping its line number and value. What failed is never shortened; the
-// line answered may still not fit.
-std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits,
-                        bool dropFolder);
+// The line for `pick` shortened until `fits` takes it: each read note cut
+// from its end, keeping its line number and value. What failed is never
+// shortened; the line answered may still not fit.
+std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool(const std::string&)>& fits);
 
 // What the label paints of `pick`'s line: its head, then what failed, what was
 // refused, then the notes, as long as `fits` takes it whole; else with the
@@ -31,6 +29,9 @@ std::string FitPickLine(ProgramState::PickMessage pick, const std::function<bool
 // "not read: LWPOLYLINE 3"), then the name cut in its middle. The caption
 // keeps the whole line (ComposePickLine).
 std::string FitPickLabel(const ProgramState::PickMessage& pick, const std::function<bool(const std::string&)>& fits);
+
+// The note on `held` points of a job's frames held at the board's edge.
+std::string DrawingHeldText(std::int32_t held);
 
 // Msg takes the pick's line (when it differs from what Msg shows).
 void ShowPickLine(Engine& engine);
@@ -44,9 +45,10 @@ bool PickLineShown(Engine& engine);
 bool PickSuperseded(const Engine& engine);
 
 // A pick or load from here to the end of the scope: a new line headed
-// `head`. Within a running pick (a load the open calls) it changes nothing;
-// a pick made while an earlier one waits (PickPause, Delay) starts its own line,
-// and the earlier one writes nothing more to it.
+// `head`. Within a running pick (a load the open calls) it changes nothing.
+// A pick asked for while an earlier one runs or waits is held until that one
+// has ended (AskForPick); one that opens in a wait all the same (PickPause,
+// Delay) starts its own line, and the earlier one writes nothing more to it.
 class PickScope {
  public:
   PickScope(Engine& engine, const std::string& head);
@@ -60,8 +62,8 @@ class PickScope {
   std::uint32_t outer_ = 0;  // the pick running before this one
 };
 
-// A wait within a pick that lets events run: a pick started meanwhile is a
-// new one, not a part of the waiting pick.
+// A wait within a pick that lets events run: the waiting pick's line is not
+// open to what runs meanwhile, and a pick opened meanwhile is a new one.
 class PickPause {
  public:
   explicit PickPause(Engine& engine);

@@ -112,7 +112,7 @@ void WriteFrameToBoard(Engine& engine, const std::int32_t frame, const std::stri
       // The note follows the job's path, or the failure before it.
       if (!report.empty()) report += " ";
       else if (!s.JobPath.empty()) report = s.JobPath + ": ";
-      report += winplat::CStr(held) + " point(s) beyond the projection range held at its edge.";
+      report += DrawingHeldText(held);
     }
     if (!report.empty()) {
       // The caption's frame follows the job's frames: a failure of theirs stays in Msg.

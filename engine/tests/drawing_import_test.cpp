@@ -2,6 +2,7 @@
 // by the quadrant rule and written as frame 14 on a recording board; the size
 // limit, the ".DXF" test and the hand-over to the G-code driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "engine/drawing_import.h"
 #include "engine/frame_assembly.h"
+#include "engine/gcode_load.h"
 #include "engine/output_switches.h"
 #include "engine/path_points.h"
 #include "engine/tests/control_host.h"
@@ -295,10 +297,22 @@ TEST_F(DrawingImport, ADrawingReadPastItsBoundIsRefusedAsTooLarge) {
   const winplat::File job = winplat::File::OpenForReading(path);
   const winplat::FileLoan loan(path, job, 50);
   std::string named = path;
+  rig.board.calls.clear();
   eng::LoadDxfDrawing(rig.e, control.Host(), named);
   EXPECT_EQ(rig.console.msg, "File Too Large: C:\\JOBS\\GREW.DXF reads more than the limit of 99999 bytes");
   EXPECT_EQ(rig.state.PathElements.size(), 1u);
   EXPECT_FALSE(rig.board.frames.count(14));
+  EXPECT_EQ(rig.board.calls, kBlanked) << "the boards and the preview keep nothing of the job before";
+
+  // A part program read past its bound is refused alike.
+  std::string program = Write("GREW.NC", "G0 X0 Y0\nG1 X100 Y0\nG1 X100 Y100\nG1 X0 Y0\n");
+  const winplat::File programFile = winplat::File::OpenForReading(program);
+  const winplat::FileLoan programLoan(program, programFile, 20);
+  rig.board.calls.clear();
+  eng::LoadGcodeDrawing(rig.e, interp, program);
+  EXPECT_EQ(rig.console.msg, "File Too Large: C:\\JOBS\\GREW.NC reads more than the limit of 99999 bytes");
+  EXPECT_FALSE(gcodeBuilt);
+  EXPECT_EQ(rig.board.calls, kBlanked) << "the boards and the preview keep nothing of the job before";
 }
 
 TEST_F(DrawingImport, ANameThatLeadsOutOfTheMachineRootIsRefused) {
@@ -324,6 +338,20 @@ TEST_F(DrawingImport, ANameThatLeadsOutOfTheMachineRootIsRefused) {
   EXPECT_NE(std::find(said.begin(), said.end(), "C:\\JOBS\\IN.DXF"), said.end());
   EXPECT_EQ(Codes(), (std::vector<std::int32_t>{88, 1}));
   std::filesystem::remove(outside);
+}
+
+// A pipe in the job folder is no job: refused in words, never read, and
+// nothing of the job before stays on the boards or in the preview.
+TEST_F(DrawingImport, APipeIsRefusedAndLeavesNothingOfTheJobBefore) {
+  const std::filesystem::path pipe = testsupport::Root() / "C" / "JOBS" / "PIPE.DXF";
+  std::filesystem::create_directories(pipe.parent_path());
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Open("C:\\JOBS\\PIPE.DXF");
+  EXPECT_EQ(rig.console.msg, "Job refused: PIPE.DXF is not a regular file");
+  EXPECT_EQ(rig.state.PathElements.size(), 1u);
+  EXPECT_EQ(rig.board.calls, kBlanked) << "the boards and the preview keep nothing of the job before";
+  std::filesystem::remove(pipe);
 }
 
 // The job folder is a place of its own, its link followed: a share linked in

@@ -39,10 +39,10 @@ TEST(PickLine, NamesThePathAndEveryNoteInItsOwnOrder) {
        [](EngineRig& rig) {
          rig.state.SaturatedPoints = 2;
          Write(rig, 1, 10, 0);
-         SetPickPart(rig.e, PickPart::ReadNotes, "1 problem(s) in PLATE.NC: line 2: X12abc read as 12");
-         SetPickPart(rig.e, PickPart::Reason, "PLATE.NC: no motion read");
+         SetPickPart(rig.e, PickPart::ReadNotes, "1 problem(s): line 2: X12abc read as 12");
+         SetPickPart(rig.e, PickPart::Reason, "no motion read");
        },
-       kPath + "; PLATE.NC: no motion read; 1 problem(s) in PLATE.NC: line 2: X12abc read as 12; 2 point(s) "
+       kPath + "; no motion read; 1 problem(s): line 2: X12abc read as 12; 2 point(s) "
                "beyond the projection range held at its edge."},
       {"the switch hint without a failure",
        [](EngineRig& rig) {
@@ -112,7 +112,7 @@ TEST(PickLine, ReadNotesAreShortenedBeforeAnyFailure) {
   const std::string word = "X1" + std::string(450, 'q');
   {
     PickScope pick(rig.e, kPath);
-    SetPickPart(rig.e, PickPart::ReadNotes, "1 problem(s) in PLATE.NC: line 7: " + word + " read as 1");
+    SetPickPart(rig.e, PickPart::ReadNotes, "1 problem(s): line 7: " + word + " read as 1");
     Write(rig, 14, 317, -403);
   }
   const std::string failure = "; Frame 14 not written (317 points): " + kFull;
@@ -120,15 +120,15 @@ TEST(PickLine, ReadNotesAreShortenedBeforeAnyFailure) {
   EXPECT_LE(msg.size(), MaxPickLine);
   ASSERT_GE(msg.size(), failure.size());
   EXPECT_EQ(msg.substr(msg.size() - failure.size()), failure);
-  EXPECT_EQ(msg.rfind(kPath + "; 1 problem(s) in PLATE.NC: line 7: X1qqq", 0), 0u) << msg;
+  EXPECT_EQ(msg.rfind(kPath + "; 1 problem(s): line 7: X1qqq", 0), 0u) << msg;
   EXPECT_NE(msg.find("q..." + failure), std::string::npos) << msg;
 }
 
-// Fitting a narrower width: the folder goes first, then the read notes are
-// cut from their end down to their line and value; what failed stays whole.
-TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
+// Fitting a narrower width: the read notes are cut from their end down to
+// their line and value; what failed stays whole.
+TEST(PickLine, FittingShortensTheReadNotes) {
   ProgramState::PickMessage pick;
-  pick.Head = "C:\\Fieldray\\Jobs\\PLATE_FOR_THE_BIG_FRAME.DXF";
+  pick.Head = "PLATE_FOR_THE_BIG_FRAME.DXF";
   pick.ReadNotes = "1 value(s) are not numbers; line 12: group 10 value 'x' is not a number, read as 0";
   const std::string whole = pick.Head + "; " + pick.ReadNotes;
   const struct {
@@ -136,7 +136,6 @@ TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
     std::string fitted;
   } cases[] = {
       {200, whole},
-      {whole.size() - 2, "PLATE_FOR_THE_BIG_FRAME.DXF; " + pick.ReadNotes},
       {93, "PLATE_FOR_THE_BIG_FRAME.DXF; 1 value(s) are not numbers; line 12: group 10 value 'x' is no..."},
       // Then the count goes, never the line and value: the line answered is
       // then wider than asked.
@@ -145,10 +144,10 @@ TEST(PickLine, FittingDropsTheFolderThenShortensTheReadNotes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
-    EXPECT_EQ(FitPickLine(pick, [&](const std::string& line) { return line.size() <= c.width; }, true), c.fitted);
+    EXPECT_EQ(FitPickLine(pick, [&](const std::string& line) { return line.size() <= c.width; }), c.fitted);
   }
   pick.FrameFailures.push_back({14, 317, kFull});
-  EXPECT_EQ(FitPickLine(pick, [](const std::string& line) { return line.size() <= 10; }, false),
+  EXPECT_EQ(FitPickLine(pick, [](const std::string& line) { return line.size() <= 10; }),
             pick.Head + "; line 12: group 10 value 'x'...; Frame 14 not written (317 points): " + kFull);
 }
 
@@ -195,7 +194,7 @@ TEST(PickLine, TheLabelKeepsEveryCauseFailuresFirst) {
        180,
        "1997_simplified_doppelte_linien.dxf; Frames 1, 2 not written: the board holds 6000 points a frame; read as "
        "inches: x 25.4; x 10..1310 mm lies outside field S (x -40..1200 mm)"},
-      {"a program's problems lose their count and name",
+      {"a program's problems lose their count",
        pick("C:\\Fieldray\\Jobs\\PLATE.NC", "no motion read", "2 problem(s): line 3: #<x> is not read", "", ""), 50,
        "PLATE.NC; no motion read; line 3: #<x> is not read"},
       {"a long name is cut in its middle",
