@@ -28,6 +28,9 @@ void RunHeldPicks(Engine& engine) {
       pick();
     } catch (const std::exception& ex) {
       engine.Console.SetMsg(ex.what());
+    } catch (...) {
+      // This runs in a destructor: nothing may leave it.
+      engine.Console.SetMsg("A held pick ended with an unknown fault");
     }
   }
 }
