@@ -39,6 +39,12 @@ double Turn(double a) {
   return a < 0 ? a + 2 * kPi : a;
 }
 
+double ArcSweep(const Point2D& centre, const Point2D& from, const Point2D& to, std::int32_t dir) {
+  const double a = std::atan2(from.Y - centre.Y, from.X - centre.X);
+  const double b = std::atan2(to.Y - centre.Y, to.X - centre.X);
+  return Turn(dir > 0 ? a - b : b - a);
+}
+
 double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   if (e.Dir == 0) return SegmentDistance(x, e.From, e.To);
   auto angle = [&](const Point2D& p) { return std::atan2(p.Y - e.Centre.Y, p.X - e.Centre.X); };
@@ -80,7 +86,7 @@ bool PieceInBand(const std::vector<ProgrammedElement>& contour, double d, const 
     return n.Steps >= 0;
   }
   const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
-  const double sweep = Turn(-dir * (std::atan2(to.Y - centre.Y, to.X - centre.X) - start));
+  const double sweep = ArcSweep(centre, from, to, dir);
   const Samples n = SamplesOf(sweep * rho, d);
   for (int k = 0; k <= n.Steps; ++k) {
     const double a = start - dir * sweep * (n.Steps == 0 ? 0 : static_cast<double>(k) / n.Steps);

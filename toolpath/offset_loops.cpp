@@ -56,9 +56,7 @@ struct Piece {
 };
 
 double SweepBetween(const Piece& p, const Point2D& from, const Point2D& to) {
-  const double a0 = std::atan2(from.Y - p.Centre.Y, from.X - p.Centre.X);
-  const double a1 = std::atan2(to.Y - p.Centre.Y, to.X - p.Centre.X);
-  return p.Ccw ? Turn(a1 - a0) : Turn(a0 - a1);
+  return ArcSweep(p.Centre, from, to, p.Ccw ? -1 : 1);
 }
 
 bool FullCircle(const Piece& p) { return p.Arc && Distance(p.From, p.To) < kTiny; }
