@@ -26,6 +26,9 @@ constexpr double kFlatArcChordMm = 1.5;
 constexpr double kFlatArcSagMm = 0.05;
 // A copy nearer its contour than the offset by more than this has a barb.
 constexpr double kBarbMm = 0.5;
+// How far a copy may lie on the wrong side of its closed contour, in mm:
+// a copy is cut within a step of where it crosses its contour.
+constexpr double kWrongSideMm = 0.02;
 
 Point2D Minus(const Point2D& a, const Point2D& b) { return {a.X - b.X, a.Y - b.Y}; }
 Point2D Plus(const Point2D& a, const Point2D& b) { return {a.X + b.X, a.Y + b.Y}; }
@@ -34,6 +37,13 @@ double Dot(const Point2D& a, const Point2D& b) { return a.X * b.X + a.Y * b.Y; }
 double Cross(const Point2D& a, const Point2D& b) { return a.X * b.Y - a.Y * b.X; }
 double Length(const Point2D& a) { return std::hypot(a.X, a.Y); }
 double Distance(const Point2D& a, const Point2D& b) { return Length(Minus(a, b)); }
+
+// Whether `x` lies far enough from the tool's entry (the contour's start)
+// for the copy there to be judged: about the entry the lead-in's copy may
+// come near the part or cross it.
+bool AwayFromEntry(const std::vector<ProgrammedElement>& contour, const Point2D& x, double d) {
+  return Distance(x, contour.front().From) > 1.5 * std::fabs(d) + 0.5;
+}
 
 // One piece of a copy, or of its contour: a line, or an arc about Centre of
 // radius Rho, counter-clockwise when Ccw.
@@ -609,8 +619,7 @@ class SideCut {
   // Pieces are judged in steps of at most this length, in mm.
   static constexpr double kSideStepMm = 0.1;
 
-  // Whether `x` lies far enough from the tool's entry to be judged.
-  bool Judged(const Point2D& x) const { return Distance(x, contour_.front().From) > 1.5 * std::fabs(d_) + 0.5; }
+  bool Judged(const Point2D& x) const { return AwayFromEntry(contour_, x, d_); }
 
   bool Wrong(const Point2D& x) const {
     if (!Judged(x)) return false;
@@ -787,12 +796,11 @@ class Outline {
 // kBarbMm anywhere away from the contour's start: a barb towards the part.
 bool HasBarb(const std::vector<Piece>& pieces, const std::vector<ProgrammedElement>& contour, const NearIndex& near,
              double d) {
-  const Point2D& entry = contour.front().From;
   for (const Piece& p : pieces) {
     const int n = std::max(1, static_cast<int>(std::ceil(PieceLength(p) / 0.5)));
     for (int k = 0; k <= n; ++k) {
       const Point2D x = At(p, static_cast<double>(k) / n);
-      if (Distance(x, entry) > 1.5 * std::fabs(d) + 0.5 && near.AnyWithin(x, std::fabs(d) - kBarbMm)) return true;
+      if (AwayFromEntry(contour, x, d) && near.AnyWithin(x, std::fabs(d) - kBarbMm)) return true;
     }
   }
   return false;
