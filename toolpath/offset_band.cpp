@@ -1,6 +1,7 @@
 // The band about a contour, checked at points kBandSampleMm apart.
 #include "toolpath/offset_band.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolpath/offset_joint.h"
@@ -60,11 +61,17 @@ double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
 
 namespace {
 
+// Looks outward from `near` (near, near - 1, near + 1, near - 2, ... round
+// the contour), so that a point beside the element being offset or one a
+// few elements on costs a few looks, not one per element before it.
 bool WithinOfContour(const std::vector<ProgrammedElement>& contour, double limit, const Point2D& x, std::size_t near) {
-  if (near < contour.size() && ElementDistance(x, contour[near]) <= limit) return true;
-  if (near > 0 && near <= contour.size() && ElementDistance(x, contour[near - 1]) <= limit) return true;
-  for (const ProgrammedElement& e : contour)
-    if (ElementDistance(x, e) <= limit) return true;
+  const std::size_t n = contour.size();
+  if (n == 0) return false;
+  near = std::min(near, n - 1);
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t i = step % 2 == 0 ? (near + step / 2) % n : (near + n - (step + 1) / 2) % n;
+    if (ElementDistance(x, contour[i]) <= limit) return true;
+  }
   return false;
 }
 
