@@ -63,6 +63,9 @@ struct Piece {
   // wrong way): the shortest backward pieces are taken out first.
   double Span = 1e300;
   std::vector<Point2D> Corners;  // ends of the programmed element it copies
+  // The contour element it copies, or the last one copied before it: its
+  // band check looks there first.
+  std::size_t Source = 0;
 };
 
 double SweepBetween(const Piece& p, const Point2D& from, const Point2D& to) {
@@ -205,6 +208,7 @@ void FindSources(std::vector<Piece>& pieces, const std::vector<ProgrammedElement
   // Each piece copies an element after the one the piece before it copies.
   std::size_t cursor = (base < n ? base : 0) + n - 1;
   for (Piece& p : pieces) {
+    p.Source = cursor % n;
     if (p.Arc) {
       // A corner arc about a programmed corner turns with the copy's side
       // (counter-clockwise right of the path); one that turns the other way
@@ -234,7 +238,7 @@ void FindSources(std::vector<Piece>& pieces, const std::vector<ProgrammedElement
       p.Backward = !point && Dot(p.U, Minus(p.To, p.From)) < 0;
       p.Corners = {e.From, e.To};
       p.Span = le;
-      cursor = i;
+      p.Source = cursor = i;
       break;
     }
     if (point && p.Corners.empty()) p.U = {};
@@ -348,6 +352,7 @@ class CopyPieces {
           Rejudge(a);
           Rejudge(b);
           corner.El = p_[k].El;
+          corner.Source = p_[k].Source;
           corner.El.MoveCode = d_ > 0 ? 2 : 3;
           corner.El.CentreX = v.X;
           corner.El.CentreY = v.Y;
@@ -383,7 +388,7 @@ class CopyPieces {
   // Whether the piece cut or stretched to run from `from` to `to` keeps
   // within the band about the contour.
   bool InBand(const Piece& p, const Point2D& from, const Point2D& to) const {
-    return PieceInBand(contour_, d_, from, to, p.Arc ? (p.Ccw ? -1 : 1) : 0, p.Centre, p.Rho);
+    return PieceInBand(contour_, d_, from, to, p.Arc ? (p.Ccw ? -1 : 1) : 0, p.Centre, p.Rho, p.Source);
   }
 
   // Takes the pieces `region` out, putting `with` after piece `after`. The
