@@ -397,9 +397,10 @@ class CopyPieces {
     for (long k = -2; k <= static_cast<long>(region.size()) + 3; ++k)
       if (const auto j = Step(after, k)) p_[*j].GaveUp = false;
     std::vector<Piece> kept;
+    kept.reserve(p_.size() + 1);
     for (std::size_t k = 0; k < p_.size(); ++k) {
       if (std::find(region.begin(), region.end(), k) != region.end()) continue;
-      kept.push_back(p_[k]);
+      kept.push_back(std::move(p_[k]));
       if (k == after && with) kept.push_back(*with);
     }
     p_ = std::move(kept);
