@@ -615,11 +615,14 @@ class SideCut {
  private:
   // Whether any piece of the copy meets the contour.
   bool CrossesContour(const std::vector<Piece>& pieces) const {
-    for (const Piece& p : pieces)
-      for (const Piece& e : contourPieces_)
-        for (const Point2D& x : Meet(p, e))
-          if (OnPiece(p, x) && OnPiece(e, x)) return true;
-    return false;
+    std::vector<Piece> both = pieces;
+    both.insert(both.end(), contourPieces_.begin(), contourPieces_.end());
+    bool crosses = false;
+    ForEachCrossing(both, [&](std::size_t i, std::size_t j, const Point2D&) {
+      crosses = i < pieces.size() && j >= pieces.size();
+      return !crosses;
+    });
+    return crosses;
   }
 
   // Pieces are judged in steps of at most this length, in mm.
