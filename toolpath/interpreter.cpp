@@ -591,7 +591,7 @@ bool SheetBlockWouldChange(LineScan& line) {
 // read: the first G word alone chooses the motion (a G0 rule word, G00 and
 // G01 included, is read as a contour start and not named here).
 void NoteLaterMotionWords(LineScan& line) {
-  const std::string text = LineText(line);
+  const std::string& text = LineText(line);
   const std::size_t first = text.find('G');
   if (first == std::string::npos) return;
   for (std::size_t g = FindOutsideComments(text, "G", first + 1); g != std::string::npos;
