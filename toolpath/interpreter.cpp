@@ -118,13 +118,17 @@ std::size_t FindOutsideComments(const std::string& text, std::string_view what, 
   return std::string::npos;
 }
 
-// The word whose letter stands at `at`, as far as its value runs: up to a
-// blank, a parenthesis or the next word's letter.
+// Whether `c` may follow a word's number: a blank, the next word's letter, a
+// comment's parenthesis or the slash of an alternative corner.
+bool EndsNumber(char c) {
+  return c == ' ' || c == '\t' || IsCapital(c) || (c >= StandInR50 && c <= StandInLowerE) || c == '(' ||
+         c == ')' || c == '/';
+}
+
+// The word whose letter stands at `at`, as far as its value runs.
 std::string WordAt(const std::string& text, std::size_t at) {
   std::size_t end = at + 1;
-  while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '(' && text[end] != ')' &&
-         !IsCapital(text[end]) && !(text[end] >= StandInR50 && text[end] <= StandInD))
-    ++end;
+  while (end < text.size() && !EndsNumber(text[end])) ++end;
   return text.substr(at, end - at);
 }
 
@@ -162,13 +166,6 @@ std::string NotReadNote(const std::string& text, std::size_t from, std::size_t e
   word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
   if (word.size() > kShown) word = word.substr(0, kShown - 3) + "...";
   return word + " is not read";
-}
-
-// Whether `c` may follow a word's number: a blank, the next word's letter, a
-// comment's parenthesis or the slash of an alternative corner.
-bool EndsNumber(char c) {
-  return c == ' ' || c == '\t' || IsCapital(c) || (c >= StandInR50 && c <= StandInLowerE) || c == '(' ||
-         c == ')' || c == '/';
 }
 
 // Where the number of the word whose letter stands at `at` ends, when the
@@ -594,7 +591,7 @@ bool SheetBlockWouldChange(LineScan& line) {
 // read: the first G word alone chooses the motion (a G0 rule word, G00 and
 // G01 included, is read as a contour start and not named here).
 void NoteLaterMotionWords(LineScan& line) {
-  const std::string text = LineText(line);
+  const std::string& text = LineText(line);
   const std::size_t first = text.find('G');
   if (first == std::string::npos) return;
   for (std::size_t g = FindOutsideComments(text, "G", first + 1); g != std::string::npos;

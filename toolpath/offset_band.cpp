@@ -1,6 +1,7 @@
 // The band about a contour, checked at points kBandSampleMm apart.
 #include "toolpath/offset_band.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolpath/offset_joint.h"
@@ -39,6 +40,12 @@ double Turn(double a) {
   return a < 0 ? a + 2 * kPi : a;
 }
 
+double ArcSweep(const Point2D& centre, const Point2D& from, const Point2D& to, std::int32_t dir) {
+  const double a = std::atan2(from.Y - centre.Y, from.X - centre.X);
+  const double b = std::atan2(to.Y - centre.Y, to.X - centre.X);
+  return Turn(dir > 0 ? a - b : b - a);
+}
+
 double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
   if (e.Dir == 0) return SegmentDistance(x, e.From, e.To);
   auto angle = [&](const Point2D& p) { return std::atan2(p.Y - e.Centre.Y, p.X - e.Centre.X); };
@@ -54,11 +61,17 @@ double ElementDistance(const Point2D& x, const ProgrammedElement& e) {
 
 namespace {
 
+// Looks outward from `near` (near, near - 1, near + 1, near - 2, ... round
+// the contour), so that a point beside the element being offset or one a
+// few elements on costs a few looks, not one per element before it.
 bool WithinOfContour(const std::vector<ProgrammedElement>& contour, double limit, const Point2D& x, std::size_t near) {
-  if (near < contour.size() && ElementDistance(x, contour[near]) <= limit) return true;
-  if (near > 0 && near <= contour.size() && ElementDistance(x, contour[near - 1]) <= limit) return true;
-  for (const ProgrammedElement& e : contour)
-    if (ElementDistance(x, e) <= limit) return true;
+  const std::size_t n = contour.size();
+  if (n == 0) return false;
+  near = std::min(near, n - 1);
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t i = step % 2 == 0 ? (near + step / 2) % n : (near + n - (step + 1) / 2) % n;
+    if (ElementDistance(x, contour[i]) <= limit) return true;
+  }
   return false;
 }
 
@@ -80,7 +93,7 @@ bool PieceInBand(const std::vector<ProgrammedElement>& contour, double d, const 
     return n.Steps >= 0;
   }
   const double start = std::atan2(from.Y - centre.Y, from.X - centre.X);
-  const double sweep = Turn(-dir * (std::atan2(to.Y - centre.Y, to.X - centre.X) - start));
+  const double sweep = ArcSweep(centre, from, to, dir);
   const Samples n = SamplesOf(sweep * rho, d);
   for (int k = 0; k <= n.Steps; ++k) {
     const double a = start - dir * sweep * (n.Steps == 0 ? 0 : static_cast<double>(k) / n.Steps);

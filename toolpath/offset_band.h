@@ -19,6 +19,10 @@ struct ProgrammedElement {
 // An angle brought into [0, 2 pi).
 double Turn(double a);
 
+// How far an arc about `centre` turns from `from` to `to`, in [0, 2 pi):
+// clockwise for `dir` +1, counter-clockwise otherwise.
+double ArcSweep(const Point2D& centre, const Point2D& from, const Point2D& to, std::int32_t dir);
+
 // Distance from `x` to the element; a point outside an arc's sweep measures
 // to the nearer end.
 double ElementDistance(const Point2D& x, const ProgrammedElement& e);

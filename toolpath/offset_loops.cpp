@@ -26,6 +26,9 @@ constexpr double kFlatArcChordMm = 1.5;
 constexpr double kFlatArcSagMm = 0.05;
 // A copy nearer its contour than the offset by more than this has a barb.
 constexpr double kBarbMm = 0.5;
+// How far a copy may lie on the wrong side of its closed contour, in mm:
+// a copy is cut within a step of where it crosses its contour.
+constexpr double kWrongSideMm = 0.02;
 
 Point2D Minus(const Point2D& a, const Point2D& b) { return {a.X - b.X, a.Y - b.Y}; }
 Point2D Plus(const Point2D& a, const Point2D& b) { return {a.X + b.X, a.Y + b.Y}; }
@@ -34,6 +37,13 @@ double Dot(const Point2D& a, const Point2D& b) { return a.X * b.X + a.Y * b.Y; }
 double Cross(const Point2D& a, const Point2D& b) { return a.X * b.Y - a.Y * b.X; }
 double Length(const Point2D& a) { return std::hypot(a.X, a.Y); }
 double Distance(const Point2D& a, const Point2D& b) { return Length(Minus(a, b)); }
+
+// Whether `x` lies far enough from the tool's entry (the contour's start)
+// for the copy there to be judged: about the entry the lead-in's copy may
+// come near the part or cross it.
+bool AwayFromEntry(const std::vector<ProgrammedElement>& contour, const Point2D& x, double d) {
+  return Distance(x, contour.front().From) > 1.5 * std::fabs(d) + 0.5;
+}
 
 // One piece of a copy, or of its contour: a line, or an arc about Centre of
 // radius Rho, counter-clockwise when Ccw.
@@ -53,12 +63,13 @@ struct Piece {
   // wrong way): the shortest backward pieces are taken out first.
   double Span = 1e300;
   std::vector<Point2D> Corners;  // ends of the programmed element it copies
+  // The contour element it copies, or the last one copied before it: its
+  // band check looks there first.
+  std::size_t Source = 0;
 };
 
 double SweepBetween(const Piece& p, const Point2D& from, const Point2D& to) {
-  const double a0 = std::atan2(from.Y - p.Centre.Y, from.X - p.Centre.X);
-  const double a1 = std::atan2(to.Y - p.Centre.Y, to.X - p.Centre.X);
-  return p.Ccw ? Turn(a1 - a0) : Turn(a0 - a1);
+  return ArcSweep(p.Centre, from, to, p.Ccw ? -1 : 1);
 }
 
 bool FullCircle(const Piece& p) { return p.Arc && Distance(p.From, p.To) < kTiny; }
@@ -197,6 +208,7 @@ void FindSources(std::vector<Piece>& pieces, const std::vector<ProgrammedElement
   // Each piece copies an element after the one the piece before it copies.
   std::size_t cursor = (base < n ? base : 0) + n - 1;
   for (Piece& p : pieces) {
+    p.Source = cursor % n;
     if (p.Arc) {
       // A corner arc about a programmed corner turns with the copy's side
       // (counter-clockwise right of the path); one that turns the other way
@@ -226,7 +238,7 @@ void FindSources(std::vector<Piece>& pieces, const std::vector<ProgrammedElement
       p.Backward = !point && Dot(p.U, Minus(p.To, p.From)) < 0;
       p.Corners = {e.From, e.To};
       p.Span = le;
-      cursor = i;
+      p.Source = cursor = i;
       break;
     }
     if (point && p.Corners.empty()) p.U = {};
@@ -340,6 +352,7 @@ class CopyPieces {
           Rejudge(a);
           Rejudge(b);
           corner.El = p_[k].El;
+          corner.Source = p_[k].Source;
           corner.El.MoveCode = d_ > 0 ? 2 : 3;
           corner.El.CentreX = v.X;
           corner.El.CentreY = v.Y;
@@ -375,7 +388,7 @@ class CopyPieces {
   // Whether the piece cut or stretched to run from `from` to `to` keeps
   // within the band about the contour.
   bool InBand(const Piece& p, const Point2D& from, const Point2D& to) const {
-    return PieceInBand(contour_, d_, from, to, p.Arc ? (p.Ccw ? -1 : 1) : 0, p.Centre, p.Rho);
+    return PieceInBand(contour_, d_, from, to, p.Arc ? (p.Ccw ? -1 : 1) : 0, p.Centre, p.Rho, p.Source);
   }
 
   // Takes the pieces `region` out, putting `with` after piece `after`. The
@@ -384,9 +397,10 @@ class CopyPieces {
     for (long k = -2; k <= static_cast<long>(region.size()) + 3; ++k)
       if (const auto j = Step(after, k)) p_[*j].GaveUp = false;
     std::vector<Piece> kept;
+    kept.reserve(p_.size() + 1);
     for (std::size_t k = 0; k < p_.size(); ++k) {
       if (std::find(region.begin(), region.end(), k) != region.end()) continue;
-      kept.push_back(p_[k]);
+      kept.push_back(std::move(p_[k]));
       if (k == after && with) kept.push_back(*with);
     }
     p_ = std::move(kept);
@@ -601,18 +615,20 @@ class SideCut {
  private:
   // Whether any piece of the copy meets the contour.
   bool CrossesContour(const std::vector<Piece>& pieces) const {
-    for (const Piece& p : pieces)
-      for (const Piece& e : contourPieces_)
-        for (const Point2D& x : Meet(p, e))
-          if (OnPiece(p, x) && OnPiece(e, x)) return true;
-    return false;
+    std::vector<Piece> both = pieces;
+    both.insert(both.end(), contourPieces_.begin(), contourPieces_.end());
+    bool crosses = false;
+    ForEachCrossing(both, [&](std::size_t i, std::size_t j, const Point2D&) {
+      crosses = i < pieces.size() && j >= pieces.size();
+      return !crosses;
+    });
+    return crosses;
   }
 
   // Pieces are judged in steps of at most this length, in mm.
   static constexpr double kSideStepMm = 0.1;
 
-  // Whether `x` lies far enough from the tool's entry to be judged.
-  bool Judged(const Point2D& x) const { return Distance(x, contour_.front().From) > 1.5 * std::fabs(d_) + 0.5; }
+  bool Judged(const Point2D& x) const { return AwayFromEntry(contour_, x, d_); }
 
   bool Wrong(const Point2D& x) const {
     if (!Judged(x)) return false;
@@ -789,12 +805,11 @@ class Outline {
 // kBarbMm anywhere away from the contour's start: a barb towards the part.
 bool HasBarb(const std::vector<Piece>& pieces, const std::vector<ProgrammedElement>& contour, const NearIndex& near,
              double d) {
-  const Point2D& entry = contour.front().From;
   for (const Piece& p : pieces) {
     const int n = std::max(1, static_cast<int>(std::ceil(PieceLength(p) / 0.5)));
     for (int k = 0; k <= n; ++k) {
       const Point2D x = At(p, static_cast<double>(k) / n);
-      if (Distance(x, entry) > 1.5 * std::fabs(d) + 0.5 && near.AnyWithin(x, std::fabs(d) - kBarbMm)) return true;
+      if (AwayFromEntry(contour, x, d) && near.AnyWithin(x, std::fabs(d) - kBarbMm)) return true;
     }
   }
   return false;

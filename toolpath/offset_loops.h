@@ -13,10 +13,6 @@
 
 namespace fieldray::toolpath {
 
-// How far a copy may lie on the wrong side of its closed contour, in mm:
-// a copy is cut within a step of where it crosses its contour.
-inline constexpr double kWrongSideMm = 0.02;
-
 // Tidies the copy in ro.OffsetOutput that starts at index `first` and ends
 // at OutputCount: `contour` is the programmed contour it copies (its start
 // at contour.front().From), from its element `base` on, each element offset

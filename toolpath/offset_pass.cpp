@@ -100,7 +100,7 @@ struct CopyBuilder {
     }
     const double rho1 = std::fabs(PrevR) - PrevDir * PrevD;
     Point2D from = S;
-    if (WholeTurn(Contour[PrevHere]) && Sweep(S, x, PrevO, PrevDir) < kPi) {
+    if (WholeTurn(Contour[PrevHere]) && ArcSweep(PrevO, S, x, PrevDir) < kPi) {
       // A whole turn between a lead-in and a lead-out runs on past where
       // its copy started: a half turn first, so that neither arc is the
       // sliver between the two. It takes the whole turn's attributes.
@@ -115,14 +115,6 @@ struct CopyBuilder {
     }
     const AnglePair angles = ArcAngles(from, x, PrevO, rho1);
     Add(PrevDir == -1 ? 3 : 2, D, x, PrevO, SignedRadius(angles, PrevDir, PrevR, rho1));
-  }
-
-  // How far an arc of direction `dir` (+1 clockwise) about `centre` turns
-  // from `from` to `to`, in [0, 2 pi).
-  static double Sweep(const Point2D& from, const Point2D& to, const Point2D& centre, std::int32_t dir) {
-    const double a = std::atan2(from.Y - centre.Y, from.X - centre.X);
-    const double b = std::atan2(to.Y - centre.Y, to.X - centre.X);
-    return Turn(dir > 0 ? a - b : b - a);
   }
 
   void StartAt(Point2D x) {

@@ -25,9 +25,6 @@ using fieldray::toolpath::RadiusOffset;
 // chord test) it is drawn within 1.75 mm of it.
 constexpr double kChordClipperMm = 0.5;
 
-// How far from the tool's entry a copy is not judged.
-double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
-
 // One copy measured: how far it lies from Clipper's offset (the farther
 // way; -1 where Clipper's is not one outline) and how deep on the wrong side.
 struct Measure {
@@ -41,13 +38,13 @@ struct Measure {
 Measure MeasureCopy(const std::vector<om::Pt>& copy, const std::vector<om::Pt>& points, double d) {
   Measure m;
   const om::Pt entry = points.front();
-  m.wrongSide = om::WrongSide(copy, points, d, entry, EntryReach(d), &m.where);
-  m.crossings = om::Crossings(copy, points, entry, EntryReach(d));
+  m.wrongSide = om::WrongSide(copy, points, d, entry, om::EntryReach(d), &m.where);
+  m.crossings = om::Crossings(copy, points, entry, om::EntryReach(d));
 #if defined(FIELDRAY_HAVE_CLIPPER)
   const auto reference = om::ClipperOffset(points, d);
   if (reference.size() == 1)
-    m.clipper = std::fmax(om::Farthest(copy, reference[0], 0.5, entry, EntryReach(d)),
-                          om::Farthest(reference[0], copy, 0.5, entry, EntryReach(d)));
+    m.clipper = std::fmax(om::Farthest(copy, reference[0], 0.5, entry, om::EntryReach(d)),
+                          om::Farthest(reference[0], copy, 0.5, entry, om::EntryReach(d)));
 #endif
   return m;
 }
@@ -82,7 +79,7 @@ class OffsetChordsTest : public OffsetProgramTest {
     for (std::size_t i = 0; i < copies.size(); ++i) {
       const double d = (side == 1 ? 1 : -1) * radius * static_cast<double>(i + 1);
       measured.push_back(MeasureCopy(copies[i], points, d));
-      measured.back().stray = om::MeasureCopy(ro, i, elements, d, EntryReach(d), 0.5);
+      measured.back().stray = om::MeasureCopy(ro, i, elements, d, om::EntryReach(d), 0.5);
       measured.back().wholeTurns = WholeTurns(ro, i);
       if (copiesText != nullptr) *copiesText += om::DescribeCopy(ro, i) + "\n";
     }

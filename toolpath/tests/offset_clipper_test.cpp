@@ -199,7 +199,7 @@ TEST(OffsetAgainstClipper, GeneratedContoursKeepToTheirOffset) {
         om::Pt wrongAt;
         const double wrong = om::CrossesItself(points)
                                  ? 0
-                                 : om::WrongSide(copies[i], points, d, c.start, 1.5 * std::fabs(d) + 0.5, &wrongAt, 1);
+                                 : om::WrongSide(copies[i], points, d, c.start, om::EntryReach(d), &wrongAt, 1);
         if (wrong > 0.2) why << " copy at " << d << " " << wrong << " on the wrong side at " << om::Describe({wrongAt}) << ";";
         const auto reference = om::ClipperOffset(points, d);
         if (!Wide(c, d) || reference.size() != 1) {

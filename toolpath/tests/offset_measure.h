@@ -24,6 +24,10 @@ struct Pt {
 
 inline double Dist(Pt a, Pt b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// How far about the tool's entry a copy of offset `d` is not judged: there
+// the lead-in's copy may come near its part or cross it.
+inline double EntryReach(double d) { return 1.5 * std::fabs(d) + 0.5; }
+
 inline double SegmentDistance(Pt p, Pt a, Pt b) {
   const double vx = b.x - a.x, vy = b.y - a.y;
   const double len2 = vx * vx + vy * vy;
